@@ -1,0 +1,10 @@
+#include "content/Content.h"
+
+void LoadContent() {
+  LoadMeshes();
+  LoadMaterials();
+  LoadBuildingTemplates();
+  LoadEffectTemplates();
+  LoadPictures();
+  LoadSounds();
+}

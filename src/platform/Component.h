@@ -1,0 +1,81 @@
+#pragma once
+// Components: the behaviour of scene objects. A component starts once,
+// before the first frame in which its object is shown; it then gets a
+// per-frame step while its object is shown, and contact callbacks.
+//
+// Game components derive from ComponentOf<T> (which supplies the deep copy
+// used when a template is copied). Fields are plain public members.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/SceneObject.h"
+#include "platform/Sequence.h"
+
+/// Maps objects of a template to the objects of its fresh copy, so that a
+/// copied component can point its references at the copy's own children.
+class CopyMap {
+ public:
+  void add(const SceneObject* from, SceneObject* to) { map_[from] = to; }
+  /// The copy of `ref` when it lies inside the copied template, else `ref`.
+  ObjectRef remap(const ObjectRef& ref) const {
+    auto it = map_.find(ref.get());
+    return it == map_.end() ? ref : ObjectRef(it->second);
+  }
+
+ private:
+  std::unordered_map<const SceneObject*, SceneObject*> map_;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  /// The object this component sits on.
+  SceneObject* object() const { return object_; }
+
+  /// Called once before the component's first frame (see the frame order).
+  virtual void Start() {}
+  /// Called every frame while the object is shown, after Start.
+  /// dt: this frame's time in seconds.
+  virtual void Update(float dt) { (void)dt; }
+  /// A trigger contact with `other` begins (called on both objects' components).
+  virtual void OnTriggerEnter(SceneObject* other) { (void)other; }
+  /// A trigger contact with `other` ends.
+  virtual void OnTriggerExit(SceneObject* other) { (void)other; }
+
+  /// Deep copy for template copies; ComponentOf<T> implements it.
+  virtual std::unique_ptr<Component> clone() const = 0;
+  /// After a copy: point references into the template at the copy instead.
+  virtual void onCopied(const CopyMap& map) { (void)map; }
+
+  /// Begins a timed sequence owned by this component. Its first step runs at
+  /// once; it ends when it finishes or when this component's object (or the
+  /// component) is destroyed. Returns a handle that can stop it.
+  SequenceHandle StartSequence(Sequence seq);
+  /// Stops every sequence this component owns.
+  void StopAllSequences();
+
+  /// Removes this component at the end of the frame.
+  void destroySelf();
+
+  bool started() const { return started_; }
+  bool removed() const { return removed_; }
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+  bool started_ = false;
+  bool removed_ = false;
+  long order_ = 0;  // creation order, for the stable per-frame order
+};
+
+template <class T>
+class ComponentOf : public Component {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};

@@ -1,0 +1,70 @@
+#pragma once
+// Small value types shared by the engine layer and the game: single-precision
+// vectors and colours, plus the rounding rule the game uses for node ids.
+
+#include <cmath>
+
+struct Vec2 {
+  float x = 0, y = 0;
+};
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+
+  constexpr Vec3() = default;
+  constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+  Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  Vec3 operator-() const { return {-x, -y, -z}; }
+  Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
+  Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
+  bool operator!=(const Vec3& o) const { return !(*this == o); }
+
+  float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+  static float Distance(const Vec3& a, const Vec3& b) { return (a - b).magnitude(); }
+  static float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
+};
+
+/// RGBA colour, each channel 0..1.
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+/// Round to the nearest whole number, a half going to the even neighbour
+/// (2.5 -> 2, 3.5 -> 4, -0.5 -> 0). Used wherever the game turns a world
+/// position into a cell.
+inline int RoundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+/// 3x3 rotation from local rotation angles in degrees. Rotations apply about
+/// z first, then x, then y (R = Ry * Rx * Rz), in a left-handed frame:
+/// x right, y up, z forward. A rotation of +90 about y turns +z into +x.
+struct Mat3 {
+  float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  static Mat3 FromEulerDegrees(const Vec3& e);
+  Vec3 operator*(const Vec3& v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
+  Mat3 operator*(const Mat3& o) const;
+  Mat3 transposed() const;
+};
+
+/// Affine transform: world = rotation * (scale * local) + translation.
+/// Column-major 4x4 for the renderer is built from it with toColumnMajor().
+struct Mat4 {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
+  static Mat4 TRS(const Vec3& t, const Vec3& eulerDegrees, const Vec3& s);
+  Mat4 operator*(const Mat4& o) const;
+  Vec3 transformPoint(const Vec3& p) const;
+  Vec3 transformVector(const Vec3& v) const;
+  Mat4 inverse() const;  // general affine inverse
+};

@@ -1,0 +1,62 @@
+#pragma once
+// Resources by path: templates (scene objects kept outside the scene),
+// materials, pictures, sound clips and meshes. The game's content code fills
+// the registry at start (src/content). An unknown path gives null with one
+// error log line naming the path, and callers cope.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Features.h"
+#include "platform/Math.h"
+
+class SceneObject;
+
+/// RGBA8 picture, rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+/// Mono 16-bit PCM clip.
+struct SoundClip {
+  int sampleRate = 44100;
+  std::vector<int16_t> samples;
+  float seconds() const { return sampleRate ? float(samples.size()) / sampleRate : 0.f; }
+};
+
+/// Triangle mesh: positions, normals and per-vertex colours (multiplied by
+/// the material colour when drawn), indexed triangles.
+struct MeshData {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Color> colors;  // empty: white
+  std::vector<uint32_t> indices;
+};
+
+namespace Resources {
+/// Registers a template under a path; the registry owns it. The template is
+/// not part of the scene: it never starts, steps or collides.
+SceneObject* AddTemplate(const std::string& path, std::unique_ptr<SceneObject> tmpl);
+/// Makes an empty template object owned by the registry (for building templates in code).
+SceneObject* NewTemplate(const std::string& path, const std::string& name);
+/// Makes a child of a template object (also outside the scene).
+SceneObject* NewTemplateChild(SceneObject* parent, const std::string& name);
+void AddMaterial(const std::string& path, const Material& m);
+void AddPicture(const std::string& path, Picture p);
+void AddSound(const std::string& path, SoundClip c);
+void AddMesh(const std::string& name, MeshData m);
+
+/// Lookups: null (with one error log line) when the path is unknown.
+SceneObject* Template(const std::string& path);
+const Material* LoadMaterial(const std::string& path);
+const Picture* LoadPicture(const std::string& path);
+const SoundClip* LoadSound(const std::string& path);
+/// Meshes are looked up by the renderer; null without a log line.
+const MeshData* Mesh(const std::string& name);
+/// Whether a path is known, without a log line.
+bool Has(const std::string& path);
+void Clear();
+}  // namespace Resources

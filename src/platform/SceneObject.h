@@ -1,0 +1,189 @@
+#pragma once
+// Scene objects: the nodes of the scene tree. Each has a name, a tag, a layer,
+// a shown flag, a local transform, children, components and optional plain
+// features (renderer, label, interface element, trigger shape, ...).
+//
+// Game code keeps references to objects as ObjectRef, which reads as empty
+// once the object is destroyed (at once, or at the end of the frame in which
+// it was marked), so a stored reference never dangles.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Features.h"
+#include "platform/Math.h"
+
+class Component;
+class SceneObject;
+
+/// A weak reference to a scene object: false and null once the object is gone.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(std::nullptr_t) {}
+  ObjectRef(SceneObject* object);  // NOLINT: implicit on purpose
+
+  SceneObject* get() const { return alive_ && *alive_ ? ptr_ : nullptr; }
+  SceneObject* operator->() const { return get(); }
+  SceneObject& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjectRef& o) const { return get() == o.get(); }
+  bool operator==(const SceneObject* o) const { return get() == o; }
+  bool operator!=(const ObjectRef& o) const { return get() != o.get(); }
+  bool operator!=(const SceneObject* o) const { return get() != o; }
+
+ private:
+  SceneObject* ptr_ = nullptr;
+  std::shared_ptr<bool> alive_;
+};
+
+class SceneObject {
+ public:
+  explicit SceneObject(std::string name = "Object");
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  // --- identity
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  const std::string& layer() const { return layer_; }  // "Default" unless set
+  void setLayer(std::string l) { layer_ = std::move(l); }
+  /// Unique, increasing creation number (deterministic ordering).
+  long id() const { return id_; }
+
+  // --- shown / hidden
+  bool activeSelf() const { return active_; }
+  /// Shown itself and every ancestor shown; false once destroyed.
+  bool activeInHierarchy() const;
+  void setActive(bool shown);
+  /// Destroyed at once, or marked for destruction at the end of this frame.
+  bool isDestroyed() const { return destroyed_; }
+  bool isMarkedForDestroy() const { return markedForDestroy_; }
+
+  // --- hierarchy
+  SceneObject* parent() const { return parent_; }
+  /// Moves the object under a new parent (or to the scene root with nullptr),
+  /// keeping its local transform.
+  void setParent(SceneObject* newParent);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  SceneObject* child(int i) const { return children_[i].get(); }
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  /// Direct child with exactly this name, or null.
+  SceneObject* findChild(const std::string& name) const;
+  /// Descendant by a path of exact child names separated by "/", e.g.
+  /// "Choose/ChooseTag/tagground1"; null when any step is missing.
+  SceneObject* find(const std::string& path) const;
+
+  // --- transform (local values are relative to the parent)
+  const Vec3& localPosition() const { return localPosition_; }
+  void setLocalPosition(const Vec3& p);
+  const Vec3& localEulerAngles() const { return localEuler_; }  // degrees
+  void setLocalEulerAngles(const Vec3& e);
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalScale(const Vec3& s);
+  /// World position, and setting it (the local position is solved for).
+  Vec3 position() const;
+  void setPosition(const Vec3& world);
+  /// Moves by delta along the object's own axes (its rotation applied,
+  /// scale not), like an engine's Translate in self space.
+  void translate(const Vec3& delta);
+  /// Moves by delta in world axes.
+  void translateWorld(const Vec3& delta);
+  /// Local-to-world matrix (parent chain included).
+  Mat4 localToWorld() const;
+  Vec3 lossyScale() const;
+
+  // --- components
+  template <class T, class... Args>
+  T* addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attachComponent(std::move(c));
+    return raw;
+  }
+  /// First component of type T (or derived) that is not removed, or null.
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (!componentRemoved(c.get()))
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  /// First component of type T in this object or any descendant, shown or not.
+  template <class T>
+  T* getComponentInChildren() const {
+    if (auto* t = getComponent<T>()) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->getComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // --- optional features; add* creates it when missing and returns it
+  MeshRenderer* renderer() const { return renderer_.get(); }
+  MeshRenderer* addRenderer();
+  TextLabel* label() const { return label_.get(); }
+  TextLabel* addLabel();
+  UiElement* ui() const { return ui_.get(); }
+  UiElement* addUi();
+  TriggerShape* shape() const { return shape_.get(); }
+  TriggerShape* addShape();
+  CameraData* camera() const { return camera_.get(); }
+  CameraData* addCamera();
+  ParticleEffect* particles() const { return particles_.get(); }
+  ParticleEffect* addParticles();
+  Animator* animator() const { return animator_.get(); }
+  Animator* addAnimator();
+  SoundSource* sound() const { return sound_.get(); }
+  SoundSource* addSound();
+
+  // --- used by the engine
+  void attachComponent(std::unique_ptr<Component> c);
+  bool componentRemoved(const Component* c) const;
+  std::shared_ptr<bool> aliveToken() const { return alive_; }
+
+ private:
+  friend class Scene;
+  friend class ObjectRef;
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::string layer_ = "Default";
+  long id_;
+  bool active_ = true;
+  bool destroyed_ = false;
+  bool markedForDestroy_ = false;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+
+  Vec3 localPosition_{0, 0, 0};
+  Vec3 localEuler_{0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+
+  std::unique_ptr<MeshRenderer> renderer_;
+  std::unique_ptr<TextLabel> label_;
+  std::unique_ptr<UiElement> ui_;
+  std::unique_ptr<TriggerShape> shape_;
+  std::unique_ptr<CameraData> camera_;
+  std::unique_ptr<ParticleEffect> particles_;
+  std::unique_ptr<Animator> animator_;
+  std::unique_ptr<SoundSource> sound_;
+
+  std::shared_ptr<bool> alive_;
+  // Engine-private bookkeeping (transform cache, contact state) may be added
+  // by the engine implementation below this line.
+ public:
+  /// Engine-owned cache slot; game code never touches it.
+  struct EngineData;
+  std::unique_ptr<EngineData> engine_;
+};
+
+inline ObjectRef::ObjectRef(SceneObject* object)
+    : ptr_(object), alive_(object ? object->aliveToken() : nullptr) {}
