@@ -1,3 +1,491 @@
-#include "content/Content.h"
+// The game's models, built in code from boxes, cylinders, cones, spheres and
+// prisms. One world unit is one map cell. Conventions for every model:
+//   - y is up; soldiers face +z (their heading 0, up the map); buildings,
+//     the doll and the decorations show their fronts to -z, the side the
+//     camera looks from; the turret's barrel points along +z;
+//   - the base of a standing model (buildings, soldiers, decorations, the
+//     doll, the turret, the obstacle) is at y = 0, centred on x = z = 0;
+//   - the vertex colours are multiplied by the renderer's material colour, so
+//     parts meant to take the camp colour are white and details are shades
+//     of grey (darker parts of the same colour) or near black (windows,
+//     eyes). Decorations, the doll and the obstacle carry their own colours
+//     and are meant to be drawn with a white material.
+// Primitives: "cube" 1 x 1 x 1 centred; "sphere" diameter 1 centred;
+// "cylinder" and "cone" radius 0.5 from y = -0.5 to 0.5; "plane" 1 x 1 in xz
+// facing +y; "ring" a flat band from radius 0.4 to 0.5 at y = 0 (effects).
+// "plate" is a slab in the xy plane (x and y from -0.5 to 0.5, thickness
+// 0.1 along z), so that its first two scale axes stretch it; the scene turns
+// it to lie flat. "tile" is one cell of ground, 0.96 wide, its top at
+// y = 0.05. "wall" is a 1 x 1 x 1 stone block centred on its cell. "laser"
+// is a band of light 1 wide in x and 0.5 deep in z, from y = 0 to 0.8.
 
-void LoadMeshes() {}
+#include <cmath>
+#include <vector>
+
+#include "content/Content.h"
+#include "platform/Resources.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+const Color kWhite{1, 1, 1, 1};
+const Color kShade{0.72f, 0.72f, 0.72f, 1};  // the camp colour, darker
+const Color kDeep{0.45f, 0.45f, 0.48f, 1};   // darker still (roofs, trims)
+const Color kDark{0.10f, 0.10f, 0.13f, 1};   // windows, doors, eyes
+
+/// Appends parts to one mesh; an optional placement (rotation in degrees and
+/// offset) applies to everything added until it is changed.
+class Builder {
+ public:
+  explicit Builder(MeshData& m) : m_(m) {}
+
+  void Place(const Vec3& offset, const Vec3& eulerDeg = {0, 0, 0}, float scale = 1) {
+    offset_ = offset;
+    rot_ = Mat3::FromEulerDegrees(eulerDeg);
+    scale_ = scale;
+  }
+  void Unplace() { Place({0, 0, 0}); }
+
+  /// A flat-shaded polygon (convex, counter-clockwise seen from the front).
+  void Face(const std::vector<Vec3>& pts, const Color& c) {
+    const Vec3 n = Normal(pts[0], pts[1], pts[2]);
+    const uint32_t base = uint32_t(m_.positions.size());
+    for (const Vec3& p : pts) Vertex(p, n, c);
+    for (size_t i = 1; i + 1 < pts.size(); ++i)
+      Tri(base, base + uint32_t(i), base + uint32_t(i + 1));
+  }
+
+  /// Axis-aligned box from lo to hi; the top may have its own colour.
+  void Box(const Vec3& lo, const Vec3& hi, const Color& c, const Color* top = nullptr) {
+    const Vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
+                       {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
+                       {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    Face({p[0], p[3], p[2], p[1]}, c);               // -z
+    Face({p[5], p[6], p[7], p[4]}, c);               // +z
+    Face({p[4], p[7], p[3], p[0]}, c);               // -x
+    Face({p[1], p[2], p[6], p[5]}, c);               // +x
+    Face({p[3], p[7], p[6], p[2]}, top ? *top : c);  // +y
+    Face({p[4], p[0], p[1], p[5]}, c);               // -y
+  }
+  void BoxC(const Vec3& center, const Vec3& size, const Color& c, const Color* top = nullptr) {
+    Box(center - size * 0.5f, center + size * 0.5f, c, top);
+  }
+
+  /// Frustum of a cone around the y axis from y0 (radius r0) to y1 (radius
+  /// r1), smooth sides, flat caps; r1 = 0 makes a cone.
+  void Frustum(float y0, float r0, float y1, float r1, int seg, const Color& side,
+               const Color& cap, bool bottomCap = true, float phase = 0) {
+    const uint32_t base = uint32_t(m_.positions.size());
+    const float slope = (r0 - r1) / std::max(y1 - y0, 1e-4f);
+    for (int i = 0; i <= seg; ++i) {
+      const float a = phase + 2 * kPi * i / seg;
+      const float cx = std::sin(a), cz = std::cos(a);
+      Vec3 n{cx, slope, cz};
+      n = n / n.magnitude();
+      Vertex({cx * r0, y0, cz * r0}, n, side);
+      Vertex({cx * r1, y1, cz * r1}, n, side);
+    }
+    for (int i = 0; i < seg; ++i) {
+      const uint32_t a = base + uint32_t(2 * i);
+      Tri(a, a + 2, a + 3);
+      Tri(a, a + 3, a + 1);
+    }
+    if (r1 > 0) Disc(y1, r1, seg, cap, true, phase);
+    if (bottomCap && r0 > 0) Disc(y0, r0, seg, cap, false, phase);
+  }
+  void Cylinder(float y0, float y1, float r, int seg, const Color& side, const Color& cap,
+                float phase = 0) {
+    Frustum(y0, r, y1, r, seg, side, cap, true, phase);
+  }
+
+  void Disc(float y, float r, int seg, const Color& c, bool up, float phase = 0) {
+    std::vector<Vec3> pts;
+    for (int i = 0; i < seg; ++i) {
+      const float a = phase + 2 * kPi * (up ? i : seg - i) / seg;
+      pts.push_back({std::sin(a) * r, y, std::cos(a) * r});
+    }
+    Face(pts, c);
+  }
+
+  /// UV sphere; `squash` scales it along y.
+  void Sphere(const Vec3& c, float r, int rings, int seg, const Color& col, float squash = 1) {
+    const uint32_t base = uint32_t(m_.positions.size());
+    for (int i = 0; i <= rings; ++i) {
+      const float v = kPi * i / rings;
+      for (int j = 0; j <= seg; ++j) {
+        const float u = 2 * kPi * j / seg;
+        const Vec3 n{std::sin(v) * std::sin(u), std::cos(v), std::sin(v) * std::cos(u)};
+        Vertex(c + Vec3{n.x * r, n.y * r * squash, n.z * r}, n, col);
+      }
+    }
+    for (int i = 0; i < rings; ++i)
+      for (int j = 0; j < seg; ++j) {
+        const uint32_t a = base + uint32_t(i * (seg + 1) + j), b = a + uint32_t(seg + 1);
+        Tri(a, b, a + 1);
+        Tri(a + 1, b, b + 1);
+      }
+  }
+
+  /// A prism along z from z0 to z1 whose cross-section is the polygon `xy`
+  /// (counter-clockwise in the xy plane).
+  void Prism(const std::vector<Vec2>& xy, float z0, float z1, const Color& c,
+             const Color& ends) {
+    std::vector<Vec3> front, back;
+    for (size_t i = 0; i < xy.size(); ++i) {
+      const Vec2 a = xy[i], b = xy[(i + 1) % xy.size()];
+      Face({{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, c);
+    }
+    for (size_t i = 0; i < xy.size(); ++i) back.push_back({xy[i].x, xy[i].y, z1});
+    for (size_t i = xy.size(); i-- > 0;) front.push_back({xy[i].x, xy[i].y, z0});
+    Face(back, ends);
+    Face(front, ends);
+  }
+
+  /// Flat band between radii r0 and r1 at height y, seen from above and below.
+  void Band(float y, float r0, float r1, int seg, const Color& c) {
+    for (int i = 0; i < seg; ++i) {
+      const float a = 2 * kPi * i / seg, b = 2 * kPi * (i + 1) / seg;
+      const Vec3 p0{std::sin(a) * r0, y, std::cos(a) * r0}, p1{std::sin(a) * r1, y, std::cos(a) * r1};
+      const Vec3 q0{std::sin(b) * r0, y, std::cos(b) * r0}, q1{std::sin(b) * r1, y, std::cos(b) * r1};
+      Face({p0, p1, q1, q0}, c);
+      Face({p0, q0, q1, p1}, c);
+    }
+  }
+
+ private:
+  Vec3 Xf(const Vec3& p) const { return rot_ * (p * scale_) + offset_; }
+  static Vec3 Normal(const Vec3& a, const Vec3& b, const Vec3& c) {
+    // Points listed counter-clockwise as seen from the side the face shows.
+    Vec3 n = Vec3::Cross(b - a, c - a);
+    const float l = n.magnitude();
+    return l > 0 ? n / l : Vec3{0, 1, 0};
+  }
+  void Vertex(const Vec3& p, const Vec3& n, const Color& c) {
+    m_.positions.push_back(Xf(p));
+    m_.normals.push_back(rot_ * n);
+    m_.colors.push_back(c);
+  }
+  void Tri(uint32_t a, uint32_t b, uint32_t c) { m_.indices.insert(m_.indices.end(), {a, b, c}); }
+
+  MeshData& m_;
+  Vec3 offset_{0, 0, 0};
+  Mat3 rot_;
+  float scale_ = 1;
+};
+
+using BuildFn = void (*)(Builder&);
+
+void Register(const char* name, BuildFn fn) {
+  MeshData m;
+  Builder b(m);
+  fn(b);
+  Resources::AddMesh(name, std::move(m));
+}
+
+// ---------------------------------------------------------------- primitives
+
+void Cube(Builder& b) { b.BoxC({0, 0, 0}, {1, 1, 1}, kWhite); }
+void SphereMesh(Builder& b) { b.Sphere({0, 0, 0}, 0.5f, 10, 16, kWhite); }
+void CylinderMesh(Builder& b) { b.Cylinder(-0.5f, 0.5f, 0.5f, 20, kWhite, kWhite); }
+void ConeMesh(Builder& b) { b.Frustum(-0.5f, 0.5f, 0.5f, 0, 20, kWhite, kWhite); }
+void PlaneMesh(Builder& b) {
+  b.Face({{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}}, kWhite);
+}
+void RingMesh(Builder& b) { b.Band(0, 0.4f, 0.5f, 32, kWhite); }
+
+// ---------------------------------------------------------------- map pieces
+
+void Tile(Builder& b) {
+  // A slab with a chamfered rim, so neighbouring tiles read as separate cells.
+  const float h = 0.48f, t = 0.42f, top = 0.05f, rim = 0.02f, bottom = -0.05f;
+  b.Face({{-t, top, -t}, {-t, top, t}, {t, top, t}, {t, top, -t}}, kWhite);
+  const Vec3 in[4] = {{-t, top, -t}, {-t, top, t}, {t, top, t}, {t, top, -t}};
+  const Vec3 out[4] = {{-h, rim, -h}, {-h, rim, h}, {h, rim, h}, {h, rim, -h}};
+  const Vec3 low[4] = {{-h, bottom, -h}, {-h, bottom, h}, {h, bottom, h}, {h, bottom, -h}};
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    b.Face({in[i], out[i], out[j], in[j]}, {0.86f, 0.86f, 0.86f, 1});
+    b.Face({out[i], low[i], low[j], out[j]}, kShade);
+  }
+}
+
+void Wall(Builder& b) {
+  // A stone block with a lighter top and a slightly inset cap.
+  const Color top{0.95f, 0.95f, 0.95f, 1};
+  b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.38f, 0.5f}, kShade, &top);
+  b.Box({-0.44f, 0.38f, -0.44f}, {0.44f, 0.5f, 0.44f}, {0.85f, 0.85f, 0.85f, 1}, &top);
+}
+
+void Plate(Builder& b) {
+  // The board under the map: a slab with a darker rim.
+  b.Box({-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, kShade);
+  b.Box({-0.47f, -0.47f, -0.06f}, {0.47f, 0.47f, 0.06f}, kWhite);
+}
+
+void Obstacle(Builder& b) {
+  // A heap of boulders with a few tufts of grass.
+  const Color rock{0.55f, 0.53f, 0.50f, 1}, rock2{0.66f, 0.64f, 0.60f, 1};
+  const Color grass{0.35f, 0.62f, 0.28f, 1};
+  b.Sphere({-0.12f, 0.2f, 0.05f}, 0.26f, 5, 7, rock, 0.8f);
+  b.Sphere({0.16f, 0.16f, -0.08f}, 0.21f, 5, 7, rock2, 0.75f);
+  b.Sphere({0.05f, 0.12f, 0.22f}, 0.15f, 4, 6, rock, 0.8f);
+  b.Place({-0.3f, 0, -0.22f});
+  b.Frustum(0, 0.06f, 0.16f, 0, 5, grass, grass, false);
+  b.Place({0.32f, 0, 0.18f});
+  b.Frustum(0, 0.05f, 0.13f, 0, 5, grass, grass, false);
+  b.Unplace();
+}
+
+// ---------------------------------------------------------------- buildings
+// Footprints stay within +-0.45 so that neighbouring buildings never touch.
+
+void Building1(Builder& b) {
+  // Level 1: a cottage with a gable roof and a door.
+  b.Box({-0.32f, 0, -0.28f}, {0.32f, 0.42f, 0.28f}, kWhite);
+  b.Prism({{-0.4f, 0.42f}, {0.4f, 0.42f}, {0, 0.72f}}, -0.34f, 0.34f, kDeep, kShade);
+  b.Box({-0.08f, 0, -0.29f}, {0.08f, 0.24f, -0.27f}, kDark);
+  b.Box({0.15f, 0.2f, -0.29f}, {0.25f, 0.3f, -0.27f}, kDark);
+  b.Box({-0.25f, 0.2f, -0.29f}, {-0.15f, 0.3f, -0.27f}, kDark);
+}
+
+void Building2(Builder& b) {
+  // Level 2: a two-storey house with a wing and a chimney; its ridge runs
+  // higher and further back than the cottage's.
+  b.Box({-0.38f, 0, -0.3f}, {0.38f, 0.62f, 0.3f}, kWhite);
+  b.Box({-0.4f, 0.3f, -0.32f}, {0.4f, 0.34f, 0.32f}, kShade);  // storey band
+  b.Prism({{-0.45f, 0.62f}, {0.45f, 0.62f}, {0.0f, 0.9f}}, -0.38f, 0.38f, kDeep, kShade);
+  b.Box({0.18f, 0.7f, 0.05f}, {0.3f, 1.0f, 0.17f}, kShade);  // chimney
+  b.Box({-0.09f, 0, -0.31f}, {0.09f, 0.26f, -0.29f}, kDark);
+  for (float x : {-0.26f, 0.2f}) b.Box({x, 0.12f, -0.31f}, {x + 0.1f, 0.24f, -0.29f}, kDark);
+  for (float x : {-0.26f, -0.05f, 0.16f})
+    b.Box({x, 0.42f, -0.31f}, {x + 0.1f, 0.54f, -0.29f}, kDark);
+}
+
+void Building3(Builder& b) {
+  // Level 3: a round castle keep with battlements and a pennant.
+  b.Cylinder(0, 0.95f, 0.3f, 16, kWhite, kShade);
+  b.Frustum(0, 0.4f, 0.12f, 0.34f, 16, kShade, kShade);  // plinth
+  b.Cylinder(0.95f, 1.05f, 0.36f, 16, kShade, kShade);    // parapet
+  for (int i = 0; i < 8; ++i) {
+    const float a = 2 * kPi * i / 8;
+    b.Place({std::sin(a) * 0.3f, 1.05f, std::cos(a) * 0.3f}, {0, a * 180 / kPi, 0});
+    b.BoxC({0, 0.07f, 0}, {0.12f, 0.14f, 0.1f}, kShade);
+  }
+  b.Unplace();
+  b.Box({-0.08f, 0.1f, -0.31f}, {0.08f, 0.36f, -0.26f}, kDark);  // gate
+  b.Box({-0.05f, 0.55f, -0.31f}, {0.05f, 0.72f, -0.27f}, kDark);  // arrow slit
+  b.Cylinder(1.05f, 1.45f, 0.015f, 5, kDeep, kDeep);
+  b.Prism({{0.0f, 1.45f}, {0.0f, 1.3f}, {0.2f, 1.38f}}, -0.01f, 0.01f, kWhite, kWhite);
+}
+
+void Fort(Builder& b) {
+  // The neutral forts' bastion: a low five-pointed star wall around the keep.
+  std::vector<Vec2> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = 2 * kPi * i / 10;
+    const float r = (i % 2 == 0) ? 0.46f : 0.3f;
+    star.push_back({std::sin(a) * r, std::cos(a) * r});
+  }
+  // Prism runs along z; lay it flat by turning it about x.
+  b.Place({0, 0, 0}, {-90, 0, 0});
+  b.Prism(star, 0, 0.16f, kShade, kWhite);
+  b.Unplace();
+}
+
+void Turret(Builder& b) {
+  // A cannon on a turntable; the barrel points along +z.
+  b.Cylinder(0, 0.1f, 0.2f, 14, kShade, kShade);
+  b.Sphere({0, 0.16f, 0}, 0.15f, 6, 10, kWhite);
+  b.Place({0, 0.18f, 0.02f}, {78, 0, 0});
+  b.Cylinder(0, 0.32f, 0.055f, 10, kDeep, kDark);
+  b.Unplace();
+}
+
+void Shell(Builder& b) {
+  b.Sphere({0, 0, 0}, 0.5f, 6, 10, kWhite);
+  b.Sphere({0, 0.18f, -0.18f}, 0.16f, 4, 6, {1.4f, 1.4f, 1.4f, 1});
+}
+
+void Doll(Builder& b) {
+  // The boss: a nesting doll with a painted face, about 1.6 cells tall.
+  const Color red{0.85f, 0.18f, 0.2f, 1}, skin{1.0f, 0.86f, 0.74f, 1};
+  const Color gold{1.0f, 0.8f, 0.25f, 1}, black{0.08f, 0.06f, 0.08f, 1};
+  b.Frustum(0, 0.42f, 0.7f, 0.5f, 20, red, red);
+  b.Sphere({0, 0.78f, 0}, 0.5f, 10, 20, red, 0.9f);
+  b.Sphere({0, 1.18f, 0}, 0.36f, 10, 20, red);
+  b.Place({0, 1.16f, -0.2f}, {-90, 0, 0});
+  b.Frustum(0, 0.25f, 0.18f, 0.22f, 18, skin, skin);  // face
+  b.Unplace();
+  b.Sphere({-0.1f, 1.22f, -0.37f}, 0.045f, 4, 8, black);
+  b.Sphere({0.1f, 1.22f, -0.37f}, 0.045f, 4, 8, black);
+  b.Sphere({-0.15f, 1.1f, -0.36f}, 0.05f, 4, 8, {1.0f, 0.5f, 0.55f, 1});
+  b.Sphere({0.15f, 1.1f, -0.36f}, 0.05f, 4, 8, {1.0f, 0.5f, 0.55f, 1});
+  b.Box({-0.06f, 1.02f, -0.38f}, {0.06f, 1.04f, -0.36f}, black);
+  b.Place({0, 0.5f, -0.44f}, {-75, 0, 0});
+  b.Cylinder(0, 0.04f, 0.22f, 14, gold, gold);  // apron flower
+  b.Unplace();
+  b.Band(0.7f, 0.49f, 0.53f, 24, gold);
+}
+
+void Laser(Builder& b) {
+  const Color core{1, 1, 1, 1}, glow{0.8f, 0.8f, 0.8f, 1};
+  b.Box({-0.5f, 0, -0.25f}, {0.5f, 0.8f, 0.25f}, glow);
+  b.Box({-0.5f, 0.1f, -0.1f}, {0.5f, 0.6f, 0.1f}, core);
+}
+
+// ---------------------------------------------------------------- soldiers
+// About 0.22 wide and 0.3 to 0.4 tall: three walk side by side in a cell.
+
+void Eyes(Builder& b, float y, float z, float dx, float r) {
+  b.Sphere({-dx, y, z}, r, 4, 6, kDark);
+  b.Sphere({dx, y, z}, r, 4, 6, kDark);
+}
+
+void Soldier1(Builder& b) {
+  // The pawn: round head on a flared body.
+  b.Frustum(0, 0.11f, 0.2f, 0.06f, 12, kWhite, kShade);
+  b.Cylinder(0, 0.03f, 0.12f, 12, kShade, kShade);
+  b.Sphere({0, 0.27f, 0}, 0.09f, 7, 12, kWhite);
+  Eyes(b, 0.29f, 0.075f, 0.035f, 0.018f);
+}
+
+void Soldier2(Builder& b) {
+  // The robot: boxy body and head, with an antenna.
+  b.Box({-0.09f, 0.05f, -0.06f}, {0.09f, 0.2f, 0.06f}, kWhite);
+  b.Box({-0.07f, 0, -0.04f}, {-0.02f, 0.05f, 0.04f}, kDeep);
+  b.Box({0.02f, 0, -0.04f}, {0.07f, 0.05f, 0.04f}, kDeep);
+  b.Box({-0.075f, 0.21f, -0.065f}, {0.075f, 0.33f, 0.065f}, kShade);
+  b.Box({-0.055f, 0.25f, 0.06f}, {0.055f, 0.29f, 0.07f}, kDark);  // visor
+  b.Place({0, 0.33f, 0});
+  b.Cylinder(0, 0.07f, 0.01f, 5, kDeep, kDeep);
+  b.Unplace();
+  b.Sphere({0, 0.41f, 0}, 0.022f, 4, 6, kWhite);
+}
+
+void Soldier3(Builder& b) {
+  // The knight: a cone cloak, a round head and a pointed helmet with a plume.
+  b.Frustum(0, 0.12f, 0.22f, 0.03f, 10, kWhite, kShade);
+  b.Sphere({0, 0.25f, 0}, 0.075f, 6, 10, kShade);
+  b.Frustum(0.27f, 0.08f, 0.4f, 0, 10, kWhite, kWhite);
+  b.Box({-0.05f, 0.24f, 0.06f}, {0.05f, 0.26f, 0.075f}, kDark);  // visor slit
+  b.Place({0.12f, 0.02f, 0.02f}, {0, 0, -8});
+  b.Cylinder(0, 0.3f, 0.012f, 5, kDeep, kDeep);  // spear
+  b.Unplace();
+}
+
+void Soldier4(Builder& b) {
+  // The bean: a squat round body with big eyes and little feet.
+  b.Sphere({0, 0.15f, 0}, 0.12f, 8, 12, kWhite, 1.15f);
+  b.Sphere({-0.05f, 0.025f, 0.02f}, 0.035f, 4, 6, kShade);
+  b.Sphere({0.05f, 0.025f, 0.02f}, 0.035f, 4, 6, kShade);
+  b.Sphere({-0.045f, 0.2f, 0.095f}, 0.032f, 5, 8, {1.4f, 1.4f, 1.4f, 1});
+  b.Sphere({0.045f, 0.2f, 0.095f}, 0.032f, 5, 8, {1.4f, 1.4f, 1.4f, 1});
+  Eyes(b, 0.2f, 0.122f, 0.045f, 0.016f);
+}
+
+void Soldier5(Builder& b) {
+  // The bunny: a round body, a head and two tall ears.
+  b.Sphere({0, 0.1f, 0}, 0.1f, 7, 12, kWhite);
+  b.Sphere({0, 0.24f, 0.01f}, 0.075f, 7, 12, kWhite);
+  for (float s : {-1.0f, 1.0f}) {
+    b.Place({s * 0.035f, 0.3f, 0}, {0, 0, -s * 12});
+    b.Sphere({0, 0.08f, 0}, 0.028f, 5, 8, kShade, 3.0f);
+  }
+  b.Unplace();
+  b.Sphere({0, 0.09f, -0.1f}, 0.035f, 4, 6, kShade);  // tail
+  Eyes(b, 0.26f, 0.075f, 0.03f, 0.015f);
+}
+
+// ---------------------------------------------------------------- decorations
+// Set on top of the player's buildings; about 0.3 tall, own colours.
+
+void Deco1(Builder& b) {
+  // A flag on a pole.
+  const Color pole{0.55f, 0.45f, 0.35f, 1}, cloth{0.95f, 0.25f, 0.25f, 1};
+  b.Cylinder(0, 0.42f, 0.012f, 6, pole, pole);
+  b.Sphere({0, 0.43f, 0}, 0.022f, 4, 6, {1, 0.85f, 0.3f, 1});
+  b.Prism({{0.0f, 0.4f}, {0.0f, 0.26f}, {0.22f, 0.33f}}, -0.008f, 0.008f, cloth, cloth);
+}
+
+void Deco2(Builder& b) {
+  // A golden crown with jewels.
+  const Color gold{1.0f, 0.78f, 0.2f, 1}, jewel{0.9f, 0.15f, 0.3f, 1};
+  b.Cylinder(0, 0.08f, 0.13f, 16, gold, gold);
+  for (int i = 0; i < 5; ++i) {
+    const float a = 2 * kPi * i / 5;
+    b.Place({std::sin(a) * 0.11f, 0.08f, std::cos(a) * 0.11f});
+    b.Frustum(0, 0.035f, 0.1f, 0, 4, gold, gold, false, kPi / 4);
+    b.Sphere({0, 0.11f, 0}, 0.018f, 3, 5, jewel);
+  }
+  b.Unplace();
+  b.Sphere({0, 0.04f, 0.13f}, 0.025f, 3, 6, jewel);
+}
+
+void Deco3(Builder& b) {
+  // A star on a short stick.
+  const Color gold{1.0f, 0.85f, 0.25f, 1}, stick{0.5f, 0.5f, 0.55f, 1};
+  b.Cylinder(0, 0.14f, 0.012f, 6, stick, stick);
+  std::vector<Vec2> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = 2 * kPi * i / 10;
+    const float r = (i % 2 == 0) ? 0.12f : 0.05f;
+    star.push_back({std::sin(a) * r, 0.25f + std::cos(a) * r});
+  }
+  b.Prism(star, -0.025f, 0.025f, gold, gold);
+}
+
+void Deco4(Builder& b) {
+  // A radar dish on a mast.
+  const Color metal{0.75f, 0.78f, 0.82f, 1}, dish{0.92f, 0.94f, 0.97f, 1};
+  b.Cylinder(0, 0.16f, 0.02f, 6, metal, metal);
+  b.Place({0, 0.2f, 0}, {-55, 0, 0});
+  b.Frustum(-0.04f, 0.02f, 0.04f, 0.13f, 14, dish, dish);
+  b.Cylinder(0.0f, 0.1f, 0.01f, 5, metal, metal);
+  b.Sphere({0, 0.11f, 0}, 0.02f, 3, 5, {0.9f, 0.2f, 0.2f, 1});
+  b.Unplace();
+}
+
+void Deco5(Builder& b) {
+  // A heart-shaped balloon on a string.
+  const Color pink{1.0f, 0.35f, 0.55f, 1}, string{0.9f, 0.9f, 0.9f, 1};
+  b.Cylinder(0, 0.2f, 0.006f, 4, string, string);
+  b.Sphere({-0.045f, 0.3f, 0}, 0.065f, 6, 10, pink);
+  b.Sphere({0.045f, 0.3f, 0}, 0.065f, 6, 10, pink);
+  b.Place({0, 0.215f, 0}, {0, 0, 180});
+  b.Frustum(-0.07f, 0.085f, 0.0f, 0.0f, 10, pink, pink, true);
+  b.Unplace();
+}
+
+}  // namespace
+
+void LoadMeshes() {
+  Register("cube", Cube);
+  Register("sphere", SphereMesh);
+  Register("cylinder", CylinderMesh);
+  Register("cone", ConeMesh);
+  Register("plane", PlaneMesh);
+  Register("ring", RingMesh);
+  Register("tile", Tile);
+  Register("wall", Wall);
+  Register("plate", Plate);
+  Register("obstacle", Obstacle);
+  Register("building1", Building1);
+  Register("building2", Building2);
+  Register("building3", Building3);
+  Register("fort", Fort);
+  Register("turret", Turret);
+  Register("shell", Shell);
+  Register("doll", Doll);
+  Register("laser", Laser);
+  Register("soldier1", Soldier1);
+  Register("soldier2", Soldier2);
+  Register("soldier3", Soldier3);
+  Register("soldier4", Soldier4);
+  Register("soldier5", Soldier5);
+  Register("deco1", Deco1);
+  Register("deco2", Deco2);
+  Register("deco3", Deco3);
+  Register("deco4", Deco4);
+  Register("deco5", Deco5);
+}

@@ -3,6 +3,7 @@
 // pointer input. Tests, benchmarks and `tintwar --headless` run the game
 // through it; the screen is a virtual 540 by 960 portrait screen.
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,14 @@ class HeadlessDriver {
   long frames() const { return frames_; }
 
  private:
+  struct Event {
+    enum Kind { Down, Move, Up } kind;
+    Vec2 at;
+  };
+  /// Events per coming frame; the front is the next frame.
+  std::vector<Event>& slot(size_t framesAhead);
+
   float frameTime_;
   long frames_ = 0;
+  std::deque<std::vector<Event>> queued_;
 };

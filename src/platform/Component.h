@@ -63,6 +63,16 @@ class Component {
   bool started() const { return started_; }
   bool removed() const { return removed_; }
 
+  // --- used by the engine
+  /// A fresh copy's engine state: on `owner`, not started, not removed, not registered.
+  void resetEngineFields(SceneObject* owner) {
+    object_ = owner;
+    started_ = false;
+    removed_ = false;
+    order_ = 0;
+  }
+  void markRemoved() { removed_ = true; }
+
  private:
   friend class SceneObject;
   friend class Scene;

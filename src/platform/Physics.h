@@ -23,6 +23,11 @@ namespace Physics {
 SceneObject* Raycast(const Ray& ray, float maxDistance, const std::string& layer = "Default");
 /// Number of shapes that took part in the last contact step (benchmarks).
 int LastContactShapeCount();
+/// Number of overlapping pairs after the last contact step (benchmarks).
+int LastContactPairCount();
+/// Runs the contact step (step 5 of a frame) alone on the current scene;
+/// benchmarks time it. Scene::Step calls it itself.
+void RunContactStep();
 }  // namespace Physics
 
 /// Conversions through an orthographic camera object (its CameraData, world

@@ -70,6 +70,7 @@ class Scene {
 
   // --- used by the engine implementation
   void registerComponent(Component* c);
+  void registerShape(SceneObject* o);
   void scheduleSequence(std::shared_ptr<struct SequenceState> s);
   struct Impl;
   Impl& impl();
@@ -77,6 +78,8 @@ class Scene {
  private:
   Scene();
   ~Scene();
+  void startPending();
+  void endOfFrame();
   friend struct std::default_delete<Scene>;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // creation order; null when gone

@@ -97,6 +97,8 @@ class SceneObject {
   /// Local-to-world matrix (parent chain included).
   Mat4 localToWorld() const;
   Vec3 lossyScale() const;
+  /// World rotation (the parents' rotations applied; scale left out).
+  Mat3 worldRotation() const;
 
   // --- components
   template <class T, class... Args>
@@ -147,6 +149,15 @@ class SceneObject {
   void attachComponent(std::unique_ptr<Component> c);
   bool componentRemoved(const Component* c) const;
   std::shared_ptr<bool> aliveToken() const { return alive_; }
+  bool& markedForDestroyFlag() { return markedForDestroy_; }
+  bool& destroyedFlag() { return destroyed_; }
+  /// Copies tag, layer, shown flag, local transform and features (for copies).
+  void copyStateFrom(const SceneObject& other);
+  /// Takes a child or component without any scene registration (copies).
+  void adoptChild(std::unique_ptr<SceneObject> child);
+  void adoptComponent(std::unique_ptr<Component> c);
+  /// Frees a removed component (end of frame).
+  void freeComponent(Component* c);
 
  private:
   friend class Scene;

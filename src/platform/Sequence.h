@@ -31,6 +31,12 @@ class Sequence {
     std::coroutine_handle<> continuation;        // awaiting parent sequence
     std::coroutine_handle<promise_type> child;   // sequence this one awaits
     bool done = false;
+    // Filled by the waits and read by the scene's step 4.
+    enum class Wait { None, Seconds, Frames };
+    Wait wait = Wait::None;
+    double resumeAt = 0;   // Time::time() at which a seconds wait is over
+    long beganFrame = 0;   // frame in which the wait began
+    long resumeFrame = 0;  // first frame in which a frames wait is over
 
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

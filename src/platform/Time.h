@@ -9,6 +9,15 @@ float deltaTime();
 double time();
 /// Number of frames stepped so far (the current frame's number during a step).
 long frameCount();
+
+/// Longest frame time a frame may take, in seconds (a long stall is cut).
+inline constexpr float kMaxFrameTime = 1.0f / 3.0f;
+/// Engine use: a frame time clamped to 0..kMaxFrameTime.
+float CapFrameTime(float dt);
+/// Engine use (Scene::Step): starts a frame of dt seconds (already capped).
+void BeginFrame(float dt);
+/// Engine use (Scene::Reset): back to time 0, frame 0.
+void ResetClock();
 }  // namespace Time
 
 namespace Application {

@@ -1,0 +1,103 @@
+#pragma once
+// A whole game without a window: the scene is built, the play button is
+// pressed, the fight is played (by the player bot with --autoplay, or not at
+// all), the next-level or replay button is pressed on the end screens, and
+// the run stops after a number of seconds, frames or finished levels.
+//
+// Output, one line per finished level and a last line with the counts:
+//   level 1: win after 14.2 s
+//   level 2: lose after 71.5 s
+//   result: 2 levels, 1 win, 1 lose, 5120 frames, 85.3 s
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "flow/GameScene.h"
+#include "headless/HeadlessDriver.h"
+
+class PlayerBot;
+
+struct HeadlessOptions {
+  /// The built-in player bot plays; otherwise the player does nothing.
+  bool autoplay = false;
+  /// The level to start at (GameManage::startLevel); 0: the stored level.
+  int level = 0;
+  /// Seed of the game's random numbers.
+  uint64_t seed = 1;
+  /// Frame time in seconds.
+  float dt = 1.0f / 60.0f;
+  /// Stop after this much game time (seconds); 0: no limit.
+  double seconds = 0;
+  /// Stop after this many frames; 0: no limit.
+  long frames = 0;
+  /// Stop after this many finished levels; 0: no limit.
+  int levels = 0;
+  /// Write the event trace (JSON lines) to this file; empty: no trace.
+  std::string trace;
+  /// When no limit at all is given, the run stops after this much game time.
+  double defaultSeconds = 600;
+};
+
+struct LevelResult {
+  int level = 0;
+  bool win = false;
+  double seconds = 0;  ///< fight time from the play press to the end
+};
+
+/// A running headless game; tests and the benchmark step it frame by frame.
+class HeadlessGame {
+ public:
+  /// Resets the game (ResetGame), seeds the random numbers, opens the trace
+  /// and builds the scene. Nothing runs until the first Frame.
+  explicit HeadlessGame(const HeadlessOptions& options);
+  ~HeadlessGame();
+
+  /// One frame: the buttons of the screen on show are pressed, the bot acts,
+  /// the frame runs, and a finished level is noted.
+  void Frame();
+  /// True once a limit of the options is reached.
+  bool Done() const;
+  /// Runs frames until Done.
+  void Run();
+
+  const std::vector<LevelResult>& results() const { return results_; }
+  const GameSceneRefs& refs() const { return refs_; }
+  HeadlessDriver& driver() { return driver_; }
+  PlayerBot* bot() { return bot_.get(); }
+  double time() const { return time_; }
+  long frames() const { return frames_; }
+
+  /// Prints one line per finished level and the result line.
+  void Report(std::ostream& out) const;
+
+ private:
+  void PressButtons();
+  void NoteLevelEnd();
+  static bool Shown(const SceneObject* o);
+  void Tap(const SceneObject* button);
+
+  HeadlessOptions options_;
+  HeadlessDriver driver_;
+  GameSceneRefs refs_;
+  std::unique_ptr<PlayerBot> bot_;
+  std::vector<LevelResult> results_;
+  double time_ = 0;
+  long frames_ = 0;
+  // The level in play and when its fight began.
+  bool fighting_ = false;
+  bool ended_ = false;
+  int level_ = 0;
+  double fightStart_ = 0;
+  // A button press in progress: released over the same point next frame.
+  bool releasePending_ = false;
+  Vec2 releaseAt_{};
+  double lastButton_ = -1;
+};
+
+/// `tintwar --headless`: runs a game, prints the lines above to out, and
+/// returns the exit code (0).
+int RunHeadlessGame(const HeadlessOptions& options, std::ostream& out);
+int RunHeadlessGame(const HeadlessOptions& options);

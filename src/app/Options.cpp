@@ -1,0 +1,220 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+// Frames are cut at a third of a second by the engine's clock, so a longer
+// --dt would silently run a different game than the one asked for.
+constexpr double kLongestDt = 1.0 / 3.0 + 1e-6;
+
+template <typename T>
+bool ReadWhole(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ReadReal(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// What each option does to the options; an empty return means it was fine,
+// otherwise the text says what is wrong with the value.
+using Setter = std::function<std::string(Options&, const std::string&)>;
+
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+  Setter set;
+};
+
+std::string Positive(const char* name, const std::string& value, long& out) {
+  if (!ReadWhole(value, out) || out < 1)
+    return std::string(name) + ": '" + value + "' is not a whole number of at least 1";
+  return {};
+}
+
+std::string PositiveInt(const char* name, const std::string& value, int& out) {
+  long n = 0;
+  std::string error = Positive(name, value, n);
+  if (!error.empty()) return error;
+  if (n > std::numeric_limits<int>::max()) return std::string(name) + ": '" + value + "' is too large";
+  out = int(n);
+  return {};
+}
+
+std::string NotEmpty(const char* name, const std::string& value, std::string& out) {
+  if (value.empty()) return std::string(name) + " needs a non-empty value";
+  out = value;
+  return {};
+}
+
+const std::vector<OptionSpec>& Specs() {
+  static const std::vector<OptionSpec> specs = {
+      {"--headless", false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+      {"--seconds", true,
+       [](Options& o, const std::string& v) {
+         if (!ReadReal(v, o.seconds) || o.seconds <= 0)
+           return "--seconds: '" + v + "' is not a number of seconds above 0";
+         return std::string();
+       }},
+      {"--frames", true, [](Options& o, const std::string& v) { return Positive("--frames", v, o.frames); }},
+      {"--dt", true,
+       [](Options& o, const std::string& v) {
+         double dt = 0;
+         if (!ReadReal(v, dt) || dt <= 0 || dt > kLongestDt)
+           return "--dt: '" + v + "' is not a frame time above 0 and at most 1/3 s";
+         o.dt = float(dt);
+         return std::string();
+       }},
+      {"--seed", true,
+       [](Options& o, const std::string& v) {
+         if (!ReadWhole(v, o.seed)) return "--seed: '" + v + "' is not a whole number from 0 to 2^64-1";
+         o.hasSeed = true;
+         return std::string();
+       }},
+      {"--data-dir", true, [](Options& o, const std::string& v) { return NotEmpty("--data-dir", v, o.dataDir); }},
+      {"--save-dir", true, [](Options& o, const std::string& v) { return NotEmpty("--save-dir", v, o.saveDir); }},
+      {"--check-levels", false, [](Options& o, const std::string&) { o.checkLevels = true; return std::string(); }},
+      {"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
+      {"--levels", true, [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
+      {"--level", true, [](Options& o, const std::string& v) { return PositiveInt("--level", v, o.level); }},
+      {"--trace", true, [](Options& o, const std::string& v) { return NotEmpty("--trace", v, o.trace); }},
+      {"--screenshot", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--screenshot", v, o.screenshot); }},
+      {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; return std::string(); }},
+      {"--bench-render", false, [](Options& o, const std::string&) { o.benchRender = true; return std::string(); }},
+  };
+  return specs;
+}
+
+const OptionSpec* Find(const std::string& name) {
+  for (const OptionSpec& spec : Specs())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+// Options that only make sense in some modes. Refusing the rest keeps
+// `tintwar --frames 10` (forgotten --headless) from opening a window that
+// never closes in a script.
+std::string CheckModes(const Options& o, const std::vector<std::string>& given) {
+  auto has = [&](const char* name) {
+    for (const std::string& g : given)
+      if (g == name) return true;
+    return false;
+  };
+  int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) + int(o.benchRender);
+  if (modes > 1) return "choose one of --check-levels, --headless, --screenshot and --bench-render";
+
+  if (o.checkLevels) {
+    for (const std::string& g : given)
+      if (g != "--check-levels" && g != "--data-dir") return g + " does not go with --check-levels";
+    return {};
+  }
+  const bool screenshot = !o.screenshot.empty();
+  for (const char* name : {"--seconds", "--dt", "--levels", "--trace"})
+    if (has(name) && !o.headless) return std::string(name) + " works only with --headless";
+  for (const char* name : {"--frames", "--autoplay"})
+    if (has(name) && !o.headless && !screenshot)
+      return std::string(name) + " works only with --headless or --screenshot";
+  if (o.fullscreen && (o.headless || screenshot || o.benchRender))
+    return "--fullscreen works only when playing in a window";
+  if (has("--level") && o.benchRender) return "--level does not go with --bench-render";
+  return {};
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions result;
+  Options& o = result.options;
+  std::vector<std::string> given;
+  auto fail = [&](std::string error) {
+    result.ok = false;
+    result.error = std::move(error);
+    return result;
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      result.ok = true;
+      return result;
+    }
+    // Level files to check follow --check-levels up to the next option.
+    if (o.checkLevels && given.back() == "--check-levels" && arg.rfind("--", 0) != 0) {
+      o.checkPaths.push_back(arg);
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0) return fail("unexpected argument '" + arg + "'");
+
+    std::string name = arg;
+    std::string value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = Find(name);
+    if (!spec) return fail("unknown option '" + name + "'");
+    if (spec->takesValue && !inlineValue) {
+      if (i + 1 >= args.size()) return fail(name + " needs a value");
+      value = args[++i];
+    } else if (!spec->takesValue && inlineValue) {
+      return fail(name + " takes no value");
+    }
+    std::string error = spec->set(o, value);
+    if (!error.empty()) return fail(error);
+    given.push_back(name);
+  }
+
+  std::string error = CheckModes(o, given);
+  if (!error.empty()) return fail(error);
+  result.ok = true;
+  return result;
+}
+
+std::string UsageLine() {
+  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay] [--levels N]"
+         " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay]] [--bench-render] [--fullscreen]"
+         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [FILE or DIR ...]] [--help]";
+}
+
+std::string HelpText() {
+  return UsageLine() +
+         "\n"
+         "\n"
+         "Without options the game opens in a window (540 by 960, portrait).\n"
+         "\n"
+         "  --headless           run without a window; print one line per finished level\n"
+         "  --seconds S          stop a headless run after S seconds of game time\n"
+         "  --frames N           stop after N frames (headless or screenshot)\n"
+         "  --dt SECONDS         frame time of a headless run (default 1/60, at most 1/3)\n"
+         "  --autoplay           the built-in player bot plays (headless or screenshot)\n"
+         "  --levels N           stop a headless run after N finished levels\n"
+         "  --trace FILE         write the events of a headless run to FILE as JSON lines\n"
+         "  --level N            start at level N (default: the stored level)\n"
+         "  --seed N             seed of the game's random numbers (headless default: 1)\n"
+         "  --data-dir DIR       read-only game data (default: \"data\" beside the executable)\n"
+         "  --save-dir DIR       folder of the saved progress and settings\n"
+         "  --screenshot FILE    render --frames frames (default 120) and write the last as PNG\n"
+         "  --fullscreen         open the window full screen (F11 toggles)\n"
+         "  --bench-render       render benchmark: frames a second, draw calls, peak memory\n"
+         "  --check-levels [FILE or DIR ...]\n"
+         "                       check level files (default: the data folder's maps);\n"
+         "                       exit 1 when any file is refused\n"
+         "  --help               show this text\n"
+         "\n"
+         "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";
+}

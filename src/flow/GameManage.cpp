@@ -1,0 +1,220 @@
+#include "flow/GameManage.h"
+
+#include "ai/EnemyAI.h"
+#include "app/Trace.h"
+#include "flow/GameData.h"
+#include "flow/GameScene.h"
+#include "flow/PlayerData.h"
+#include "map/LevelFile.h"
+#include "map/LocalData.h"
+#include "map/MapScripts.h"
+#if __has_include("skins/GetSkin.h")
+#include "skins/GetSkin.h"
+#define GAMEMANAGE_HAS_GETSKIN 1
+#endif
+
+namespace {
+
+void Show(const ObjectRef& o, bool shown) {
+  if (o) o->setActive(shown);
+}
+
+// The level label shows "Level: " and the number.
+void SetLabel(const ObjectRef& o, const std::string& text) {
+  if (o && o->label()) o->label()->text = text;
+}
+
+std::string FieldText(const ObjectRef& o) {
+  if (!o) return "";
+  if (o->ui() && o->ui()->isInputField) return o->ui()->inputText;
+  if (o->label()) return o->label()->text;
+  return "";
+}
+
+// The pop-in of an end screen's panel.
+void PopIn(const ObjectRef& panel) {
+  if (!panel) return;
+  panel->setLocalScale(Vec3(0, 0, 0));
+  panel->setActive(true);
+  Tween::ScaleLocal(panel.get(), Vec3(1, 1, 1), 0.3f, Ease::OutBack);
+}
+
+}  // namespace
+
+bool GameManage::LevelPlayable(int level, std::string* reason) {
+  const std::string path = LocalData::LevelPath(level);
+  std::optional<std::string> text = LocalData::TryLoadFile(path);
+  if (!text) {
+    if (reason) *reason = "All levels done";
+    return false;
+  }
+  LevelParse parse = LevelFile::Parse(*text);
+  if (!parse.ok) {
+    if (reason) *reason = LevelFile::Describe(path, parse.error);
+    return false;
+  }
+  return true;
+}
+
+SceneObject* GameManage::Slot(int mapnum) const { return mapnum == 1 ? map.get() : map2.get(); }
+
+MapScripts* GameManage::SlotScripts(int mapnum) const {
+  SceneObject* slot = Slot(mapnum);
+  return slot ? slot->getComponent<MapScripts>() : nullptr;
+}
+
+EnemyAI* GameManage::SlotAI(int mapnum) const {
+  SceneObject* slot = Slot(mapnum);
+  return slot ? slot->getComponent<EnemyAI>() : nullptr;
+}
+
+void GameManage::Start() {
+  PlayerData& player = PlayerData::GetInstance();
+  int level = startLevel > 0 ? startLevel : player.getLevelInfo();
+  std::string reason;
+  if (!LevelPlayable(level, &reason)) {
+    // A start level without a usable file (an old save, a mistyped --level)
+    // falls back to the stored level, then to the first one.
+    int fallback = player.getLevelInfo();
+    if (fallback == level || !LevelPlayable(fallback)) fallback = 1;
+    Log::Error("level " + std::to_string(level) + " cannot be played (" + reason +
+               "); starting at level " + std::to_string(fallback));
+    level = fallback;
+  }
+  player.setLevelInfo(level);
+  initUI();
+  GameData::GetInstance().nowmap = 1;
+  if (MapScripts* scripts = SlotScripts(1)) {
+    if (scripts->initGrounds()) PlaceLevelExtras(Slot(1), level);
+    StartSequence(scripts->VictoryCamera(3));
+  }
+  Show(backgroundlose, true);
+  Show(playBtn, true);
+}
+
+void GameManage::initUI() {
+  Show(backgroundwin, false);
+  Show(backgroundlose, false);
+  Show(playBtn, false);
+  Show(rePlayBtn, false);
+  Show(nextBtn, false);
+  Show(gameOver, false);
+  Show(youwon, false);
+  Show(nextInfo, false);
+  SetLabel(levelText, "Level: " + std::to_string(PlayerData::GetInstance().getLevelInfo()));
+}
+
+void GameManage::GameOver() {
+  PopIn(backgroundlose);
+  Show(gameOver, true);
+  Show(rePlayBtn, true);
+  Show(skinbtn, true);
+}
+
+void GameManage::showNextLevel() {
+  PopIn(backgroundwin);
+  Show(nextBtn, true);
+  Show(skinbtn, true);
+  Show(youwon, true);
+
+  PlayerData& player = PlayerData::GetInstance();
+  const int next = player.getLevelInfo() + 1;
+  noNextReason.clear();
+  noNextLevel = !LevelPlayable(next, &noNextReason);
+  if (noNextLevel) {
+    // No level to go on to: the level number stays at the last playable
+    // level, and the next-level button plays that level again.
+    Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
+    SetLabel(nextInfo, noNextReason);
+    Show(nextInfo, true);
+    return;
+  }
+  player.setLevelInfo(next);
+}
+
+void GameManage::LoseClick() {
+  GameData& game = GameData::GetInstance();
+  const int now = game.nowmap;
+  Trace::Event("button", {{"name", "rePlayBtn"}});
+  cleanMap(now);
+  initUI();
+  if (EnemyAI* ai = SlotAI(now)) ai->clear();
+  Show(ObjectRef(Slot(now)), true);
+  if (MapScripts* scripts = SlotScripts(now)) {
+    if (scripts->initGrounds()) PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
+    scripts->startAI();
+  }
+}
+
+void GameManage::NextClick() {
+  Trace::Event("button", {{"name", "nextBtn"}});
+  initUI();
+  const int now = GameData::GetInstance().nowmap;
+  Show(ObjectRef(Slot(now)), true);
+  if (EnemyAI* ai = SlotAI(now)) ai->clear();
+  if (MapScripts* scripts = SlotScripts(now)) StartSequence(scripts->CameraGo());
+}
+
+void GameManage::OpenSkin() {
+  Trace::Event("button", {{"name", "skinbtn"}});
+  Show(skinshop, true);
+  Show(modeldisplay, true);
+#ifdef GAMEMANAGE_HAS_GETSKIN
+  if (skinshop)
+    if (GetSkin* shop = skinshop->getComponent<GetSkin>()) shop->SetSkin();
+#endif
+  Show(canvas, false);
+  Show(ObjectRef(Slot(GameData::GetInstance().nowmap)), false);
+  if (camera) {
+    float size = camera->camera() ? camera->camera()->orthographicSize : 0;
+    GameData::GetInstance().SetLoadCamera(camera->position(), size);
+    camera->setPosition(Vec3(4, 18, -13));
+    if (camera->camera()) camera->camera()->orthographicSize = 15;
+  }
+}
+
+bool GameManage::DeBug() {
+  int level = 0;
+  if (!LevelFile::ParseWhole(FieldText(writelevel), level)) {
+    Log::Error("debug panel: the level field is not a whole number");
+    return false;
+  }
+  PlayerData& player = PlayerData::GetInstance();
+  player.setLevelInfo(level);
+  if (FieldText(writeisdead) == "1") player.deadeffect = false;
+  if (FieldText(writedye) == "1") player.isgrounddying = false;
+  return true;
+}
+
+void GameManage::RefeshDeBug() {
+  if (!DeBug()) return;
+  const int now = GameData::GetInstance().nowmap;
+  cleanMap(now);
+  initUI();
+  if (EnemyAI* ai = SlotAI(now)) ai->clear();
+  // The rebuild goes into the current slot, which is the one shown, also
+  // after a slide to slot 2.
+  Show(ObjectRef(Slot(now)), true);
+  if (MapScripts* scripts = SlotScripts(now))
+    if (scripts->initGrounds()) PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
+  Show(backgroundlose, true);
+  Show(playBtn, true);
+  Show(levelText, true);
+  Show(debugbtn, false);
+  Show(writeisdead, false);
+  Show(writelevel, false);
+  Show(writedye, false);
+}
+
+void GameManage::cleanMap(int mapnum) {
+  SceneObject* slot = Slot(mapnum);
+  if (!slot) return;
+  Scene& scene = Scene::Current();
+  for (const char* name : {"Grounds", "TopWall", "LeftWall"}) {
+    SceneObject* container = slot->findChild(name);
+    if (!container) continue;
+    for (const auto& child : container->children()) scene.Destroy(child.get());
+  }
+  for (const char* name : {"RightWall", "BottomWall"})
+    if (SceneObject* copy = slot->findChild(name)) scene.Destroy(copy);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The game between fights: the game start at a level, the level label, the
+// lose and win screens, replay and next level, the skin screen button, the
+// debug panel, and emptying a map slot when its level is over. The fight and
+// the camera moves around it belong to the map slots' MapScripts.
+//
+// Map slots: `map` (slot 1) and `map2` (slot 2) take turns holding a level;
+// GameData::nowmap names the current one.
+
+#include <string>
+
+#include "platform/Engine.h"
+
+class MapScripts;
+class EnemyAI;
+
+class GameManage : public ComponentOf<GameManage> {
+ public:
+  // --- set in the scene
+  /// The level the game starts at. The scene sets it to the stored level
+  /// number (so progress survives a restart) unless --level asks for another;
+  /// 0 or less also means the stored level.
+  int startLevel = 0;
+  ObjectRef map;            ///< map slot 1
+  ObjectRef map2;           ///< map slot 2
+  ObjectRef canvas;         ///< the main interface, hidden while the skin screen is open
+  ObjectRef gameOver;       ///< the lose message
+  ObjectRef levelText;      ///< the level label
+  ObjectRef playBtn;        ///< the start screen's play button
+  ObjectRef rePlayBtn;      ///< the lose screen's replay button
+  ObjectRef nextBtn;        ///< the win screen's next-level button
+  ObjectRef backgroundwin;  ///< the win screen's panel
+  ObjectRef backgroundlose; ///< the lose screen's panel, also behind the start screen
+  ObjectRef youwon;         ///< the win message
+  ObjectRef skinbtn;        ///< opens the skin screen
+  ObjectRef skinshop;       ///< the skin screen (carries GetSkin)
+  ObjectRef modeldisplay;   ///< the skin screen's model display
+  ObjectRef writelevel;     ///< debug panel: level number field
+  ObjectRef writeisdead;    ///< debug panel: "1" turns the death effect off
+  ObjectRef writedye;       ///< debug panel: "1" turns the ground dyeing off
+  ObjectRef debugbtn;       ///< debug panel: its button
+  ObjectRef camera;         ///< the scene's camera
+  /// Win screen line that says why there is no next level ("All levels done",
+  /// or the level file's refusal). Hidden otherwise.
+  ObjectRef nextInfo;
+
+  /// True while the win screen offers the last level again instead of a new one.
+  bool noNextLevel = false;
+  /// What nextInfo shows when noNextLevel is set.
+  std::string noNextReason;
+
+  /// The game start: level number, label, slot 1 built behind the start screen.
+  void Start() override;
+
+  /// Hides the end screens and refreshes the level label.
+  void initUI();
+  /// The lose screen; called at the end of the lose sequence.
+  void GameOver();
+  /// The win screen, and the level number goes up by one (stored at once);
+  /// called at the end of the win sequence.
+  void showNextLevel();
+  /// Replay: rebuilds the current level in its slot and starts the fight.
+  void LoseClick();
+  /// Next level: slides to the slot that the win sequence chose.
+  void NextClick();
+  /// Opens the skin screen over an end screen.
+  void OpenSkin();
+  /// Applies the debug panel's fields. False, changing nothing, when the
+  /// level field is not a whole number.
+  bool DeBug();
+  /// Applies the debug panel and rebuilds the chosen level in the current
+  /// slot behind the start screen.
+  void RefeshDeBug();
+  /// Empties map slot mapnum (1: map, anything else: map2).
+  void cleanMap(int mapnum);
+
+  /// The slot object for a slot number (1: map, anything else: map2).
+  SceneObject* Slot(int mapnum) const;
+  MapScripts* SlotScripts(int mapnum) const;
+  EnemyAI* SlotAI(int mapnum) const;
+
+  /// Whether a level's file exists and is accepted; reason says why not.
+  static bool LevelPlayable(int level, std::string* reason = nullptr);
+};

@@ -1,0 +1,291 @@
+#include "flow/GameScene.h"
+
+#include "ai/EnemyAI.h"
+#include "content/Content.h"
+#include "content/EffectTemplates.h"
+#include "feedback/AudioManager.h"
+#include "feedback/Guide.h"
+#include "flow/GameData.h"
+#include "flow/GameManage.h"
+#include "flow/PlayerData.h"
+#include "flow/SettingsPanel.h"
+#include "map/MapScripts.h"
+#include "skins/GetSkin.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kArrowPicture = "Texture/UI/arrow";
+constexpr const char* kHandPicture = "Texture/UI/hand";
+constexpr const char* kPanelPicture = "Texture/UI/panel";
+constexpr const char* kButtonPicture = "Texture/UI/button";
+
+// Camera: tilted 60 degrees down so the board reads from the front and
+// above. The camera fit of each build sets x, z and the size and keeps this
+// height, at which the view's centre line meets the board near its middle.
+constexpr float kCameraHeight = 7.8f;
+constexpr float kCameraTilt = 60.0f;
+
+SceneObject* UiObject(const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
+                      const char* picture = nullptr) {
+  SceneObject* o = Scene::Current().CreateObject(name, parent);
+  UiElement* ui = o->addUi();
+  ui->size = size;
+  if (picture && Resources::Has(picture)) ui->picture = picture;
+  ui->catchesPointer = false;
+  o->setLocalPosition(Vec3(pos.x, pos.y, 0));
+  return o;
+}
+
+SceneObject* Label(const std::string& name, SceneObject* parent, Vec2 pos, const std::string& text,
+                   float size, Color color = {1, 1, 1, 1}) {
+  SceneObject* o = UiObject(name, parent, pos, Vec2{480, size * 1.4f});
+  TextLabel* label = o->addLabel();
+  label->text = text;
+  label->size = size;
+  label->color = color;
+  label->bold = true;
+  o->ui()->color = Color{0, 0, 0, 0};
+  return o;
+}
+
+SceneObject* Button(const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size, const std::string& text,
+                    std::function<void()> onClick, Color color = {0.2f, 0.6f, 0.95f, 1}) {
+  SceneObject* o = UiObject(name, parent, pos, size, kButtonPicture);
+  o->ui()->catchesPointer = true;
+  o->ui()->color = color;
+  o->ui()->onClick = std::move(onClick);
+  TextLabel* label = o->addLabel();
+  label->text = text;
+  label->size = size.y * 0.45f;
+  label->bold = true;
+  return o;
+}
+
+SceneObject* InputField(const std::string& name, SceneObject* parent, Vec2 pos, const std::string& hint) {
+  SceneObject* o = UiObject(name, parent, pos, Vec2{220, 56});
+  o->ui()->catchesPointer = true;
+  o->ui()->isInputField = true;
+  o->ui()->color = Color{1, 1, 1, 0.9f};
+  TextLabel* label = o->addLabel();
+  label->text = hint;
+  label->size = 24;
+  label->color = Color{0.2f, 0.2f, 0.2f, 1};
+  return o;
+}
+
+// One map slot: the containers map construction fills, the base plate, and
+// the slot's components.
+SceneObject* MakeSlot(const std::string& name) {
+  Scene& scene = Scene::Current();
+  SceneObject* slot = scene.CreateObject(name);
+  scene.CreateObject("Grounds", slot);
+  scene.CreateObject("TopWall", slot);
+  scene.CreateObject("LeftWall", slot);
+  SceneObject* plate = scene.CreateObject("mapbaseplate", slot);
+  MeshRenderer* r = plate->addRenderer();
+  r->mesh = "plate";
+  if (const Material* m = Resources::Has("Material/Plate") ? Resources::LoadMaterial("Material/Plate") : nullptr)
+    r->materials.push_back(*m);
+  else {
+    Material plain;
+    plain.name = "plate";
+    plain.color = Color{0.82f, 0.84f, 0.88f, 1};
+    r->materials.push_back(plain);
+  }
+  return slot;
+}
+
+// The cell templates of map construction.
+void AssignTemplates(MapScripts& scripts) {
+  auto load = [](const char* path) -> ObjectRef {
+    return Resources::Has(path) ? ObjectRef(Resources::Template(path)) : ObjectRef();
+  };
+  scripts.ground = load("Prefabs/Map/Ground");
+  scripts.fort = load("Prefabs/Map/Fort");
+  scripts.obstacle = load("Prefabs/Map/Obstacle");
+  scripts.our = load("Prefabs/Map/our");
+  scripts.enemy1 = load("Prefabs/Map/Enemy1");
+  scripts.enemy2 = load("Prefabs/Map/Enemy2");
+  scripts.enemy3 = load("Prefabs/Map/Enemy3");
+  scripts.wall = load("Prefabs/Map/wall");
+}
+
+}  // namespace
+
+void PlaceLevelExtras(SceneObject* slot, int level) {
+  if (!slot || (level != 5 && level != 10)) return;
+  SceneObject* grounds = slot->findChild("Grounds");
+  MapScripts* scripts = slot->getComponent<MapScripts>();
+  if (!grounds || !scripts) return;
+  // Above the top row at the map's middle column; the level's clean-up
+  // removes it with the rest of "Grounds".
+  MakeBossDoll(grounds, Vec3(std::floor(scripts->line / 2), 0, 1.5f));
+}
+
+GameSceneRefs BuildGameScene(int startLevel) {
+  if (!Resources::Has("Prefabs/Soldier")) LoadContent();
+  Scene& scene = Scene::Current();
+  GameSceneRefs refs;
+
+  // --- camera, with the win effect in front of it
+  SceneObject* camera = scene.CreateObject("Main Camera");
+  camera->addCamera()->orthographicSize = 10;
+  camera->setLocalEulerAngles(Vec3(kCameraTilt, 0, 0));
+  camera->setLocalPosition(Vec3(3, kCameraHeight, -9.5f));
+  refs.camera = camera;
+  SceneObject* winplay = nullptr;
+  if (SceneObject* tmpl = Resources::Has(EffectPaths::kWin) ? Resources::Template(EffectPaths::kWin) : nullptr) {
+    winplay = scene.Instantiate(tmpl, camera);
+  } else {
+    winplay = scene.CreateObject("winplay", camera);
+    winplay->addParticles()->kind = "win";
+  }
+  winplay->setName("winplay");
+  winplay->setLocalPosition(Vec3(0, 0, 10));
+  winplay->setActive(false);
+
+  // --- the game flow controller first: its start (the game start) sets the
+  // level number before the slots' components start and read it.
+  SceneObject* manageObject = scene.CreateObject("GameManage");
+  GameManage* manage = manageObject->addComponent<GameManage>();
+  manage->startLevel = startLevel > 0 ? startLevel : PlayerData::GetInstance().getLevelInfo();
+  manage->camera = camera;
+  refs.manage = manage;
+
+  SceneObject* audio = scene.CreateObject("AudioManager");
+  audio->addComponent<AudioManager>();
+
+  // --- map slots: slot 1 shown, slot 2 hidden until the first slide
+  SceneObject* slot1 = MakeSlot("map");
+  SceneObject* slot2 = MakeSlot("map2");
+  slot2->setActive(false);
+  refs.slot1 = slot1;
+  refs.slot2 = slot2;
+  manage->map = slot1;
+  manage->map2 = slot2;
+
+  // --- interface
+  SceneObject* canvas = UiObject("canvas", nullptr, Vec2{0, 0}, Vec2{kReferenceWidth, kReferenceHeight});
+  canvas->ui()->color = Color{0, 0, 0, 0};
+  refs.canvas = canvas;
+  manage->canvas = canvas;
+
+  SceneObject* levelText = Label("levelText", canvas, Vec2{0, 420}, "Level: 1", 40);
+  manage->levelText = levelText;
+
+  ObjectRef manageRef = manageObject;
+  auto call = [manageRef](void (GameManage::*handler)()) {
+    return [manageRef, handler] {
+      if (manageRef)
+        if (GameManage* m = manageRef->getComponent<GameManage>()) (m->*handler)();
+    };
+  };
+
+  // Start and lose screen panel (the start screen shows it behind the play button).
+  SceneObject* backgroundlose = UiObject("backgroundlose", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
+  backgroundlose->ui()->color = Color{0.1f, 0.12f, 0.2f, 0.8f};
+  manage->backgroundlose = backgroundlose;
+  manage->gameOver = Label("gameOver", canvas, Vec2{0, 150}, "Game over", 56, Color{1, 0.45f, 0.4f, 1});
+
+  SceneObject* playBtn = Button("playBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Play", [manageRef] {
+    if (!manageRef) return;
+    GameManage* m = manageRef->getComponent<GameManage>();
+    if (MapScripts* scripts = m ? m->SlotScripts(GameData::GetInstance().nowmap) : nullptr) scripts->startAI();
+  });
+  manage->playBtn = playBtn;
+  refs.playBtn = playBtn;
+
+  SceneObject* rePlayBtn = Button("rePlayBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Replay", call(&GameManage::LoseClick));
+  manage->rePlayBtn = rePlayBtn;
+  refs.rePlayBtn = rePlayBtn;
+
+  // Win screen.
+  SceneObject* backgroundwin = UiObject("backgroundwin", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
+  backgroundwin->ui()->color = Color{0.1f, 0.25f, 0.15f, 0.8f};
+  manage->backgroundwin = backgroundwin;
+  manage->youwon = Label("youwon", canvas, Vec2{0, 150}, "You won!", 56, Color{1, 0.9f, 0.3f, 1});
+  manage->nextInfo = Label("nextInfo", canvas, Vec2{0, 60}, "", 26);
+  SceneObject* nextBtn = Button("nextBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Next", call(&GameManage::NextClick));
+  manage->nextBtn = nextBtn;
+  refs.nextBtn = nextBtn;
+
+  SceneObject* skinbtn = Button("skinbtn", canvas, Vec2{0, -190}, Vec2{200, 80}, "Skins", call(&GameManage::OpenSkin),
+                                Color{0.85f, 0.5f, 0.2f, 1});
+  skinbtn->setActive(false);
+  manage->skinbtn = skinbtn;
+  refs.skinbtn = skinbtn;
+
+  // Debug panel, hidden; the small corner button at the top left shows it.
+  SceneObject* writelevel = InputField("writelevel", canvas, Vec2{0, 300}, "level");
+  SceneObject* writeisdead = InputField("writeisdead", canvas, Vec2{0, 230}, "no death effect: 1");
+  SceneObject* writedye = InputField("writedye", canvas, Vec2{0, 160}, "no ground dye: 1");
+  SceneObject* debugbtn = Button("debugbtn", canvas, Vec2{0, 90}, Vec2{200, 60}, "Refresh",
+                                 call(&GameManage::RefeshDeBug), Color{0.5f, 0.5f, 0.5f, 1});
+  for (SceneObject* o : {writelevel, writeisdead, writedye, debugbtn}) o->setActive(false);
+  manage->writelevel = writelevel;
+  manage->writeisdead = writeisdead;
+  manage->writedye = writedye;
+  manage->debugbtn = debugbtn;
+  refs.debugbtn = debugbtn;
+  ObjectRef panel[4] = {writelevel, writeisdead, writedye, debugbtn};
+  SceneObject* debugopen = Button("debugopen", canvas, Vec2{-245, 455}, Vec2{50, 50}, "", [panel] {
+    for (const ObjectRef& o : panel)
+      if (o) o->setActive(true);
+  }, Color{1, 1, 1, 0.05f});
+  refs.debugopen = debugopen;
+
+  AddSettingsPanel(canvas);
+
+  // Drag arrow and hand marker, drawn over everything else.
+  SceneObject* arrow = UiObject("arrow", canvas, Vec2{0, 0}, Vec2{2000, 48}, kArrowPicture);
+  arrow->ui()->fillAmount = 0;
+  arrow->ui()->color = Color{1, 1, 1, 0.9f};
+  arrow->setActive(false);
+  SceneObject* hand = UiObject("hand", canvas, Vec2{45, -330}, Vec2{96, 96}, kHandPicture);
+  hand->setActive(false);
+
+  // --- skin screen, hidden until OpenSkin
+  SceneObject* skinshop = UiObject("skinshop", nullptr, Vec2{0, 0}, Vec2{kReferenceWidth, kReferenceHeight});
+  skinshop->ui()->color = Color{0.12f, 0.12f, 0.16f, 0.92f};
+  SceneObject* modeldisplay = scene.CreateObject("modeldisplay");
+  GetSkin* shop = BuildSkinScreen(skinshop);
+  if (shop) {
+    shop->showitem = modeldisplay;
+    shop->canvas = canvas;
+    shop->camera = camera;
+    shop->map = slot1;
+    shop->map2 = slot2;
+  }
+  skinshop->setActive(false);
+  modeldisplay->setActive(false);
+  manage->skinshop = skinshop;
+  manage->modeldisplay = modeldisplay;
+  refs.skinshop = skinshop;
+
+  // --- the slots' components, after the game flow controller
+  for (SceneObject* slot : {slot1, slot2}) {
+    MapScripts* scripts = slot->addComponent<MapScripts>();
+    scripts->grounds = slot->findChild("Grounds");
+    scripts->topWall = slot->findChild("TopWall");
+    scripts->leftWall = slot->findChild("LeftWall");
+    scripts->mapbaseplate = slot->findChild("mapbaseplate");
+    scripts->camera = camera;
+    scripts->winplay = winplay;
+    scripts->background = backgroundlose;
+    scripts->playBtn = playBtn;
+    scripts->skinbtn = skinbtn;
+    scripts->map = slot1;
+    scripts->map2 = slot2;
+    AssignTemplates(*scripts);
+
+    EnemyAI* ai = slot->addComponent<EnemyAI>();
+    ai->arrow = arrow;
+    ai->hand = hand;
+
+    Guide* guide = slot->addComponent<Guide>();
+    guide->hand = hand;
+  }
+  return refs;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Builds the whole game scene in code: the camera, the game flow controller,
+// the sound manager, the interface with its screens and buttons, the skin
+// screen and the two map slots with their components. The game starts when
+// the scene's first frame runs (GameManage starts then).
+
+#include "platform/Engine.h"
+
+class GameManage;
+class MapScripts;
+
+/// What the scene builder made; drivers, the player bot and tests use it to
+/// reach the screens and buttons without searching.
+struct GameSceneRefs {
+  SceneObject* camera = nullptr;
+  GameManage* manage = nullptr;
+  SceneObject* canvas = nullptr;
+  SceneObject* slot1 = nullptr;
+  SceneObject* slot2 = nullptr;
+  SceneObject* playBtn = nullptr;
+  SceneObject* rePlayBtn = nullptr;
+  SceneObject* nextBtn = nullptr;
+  SceneObject* skinbtn = nullptr;
+  SceneObject* debugbtn = nullptr;
+  SceneObject* debugopen = nullptr;  ///< the corner button that shows the debug panel
+  SceneObject* skinshop = nullptr;
+
+  /// The slot object for a slot number (1 or 2).
+  SceneObject* Slot(int mapnum) const { return mapnum == 2 ? slot2 : slot1; }
+};
+
+/// Interface layout: local positions are pixels from the screen's centre on
+/// a 540 by 960 portrait reference screen.
+inline constexpr int kReferenceWidth = 540;
+inline constexpr int kReferenceHeight = 960;
+
+/// Builds the scene in the current (fresh) scene. Loads the content first
+/// when it is not loaded. startLevel is the level the game starts at; 0 or
+/// less: the stored level number.
+GameSceneRefs BuildGameScene(int startLevel = 0);
+
+/// Hook run after every level build in a slot (game start, replay, debug
+/// refresh, slide to the next level): places what a level has beyond its
+/// level file. Levels 5 and 10 get the boss doll above the map.
+void PlaceLevelExtras(SceneObject* slot, int level);

@@ -1,0 +1,29 @@
+#include "flow/PlayerData.h"
+
+#include "platform/Store.h"
+
+namespace {
+const char* const kLevelKey = "levelInfo";
+}
+
+std::unique_ptr<PlayerData> PlayerData::instance;
+
+PlayerData& PlayerData::GetInstance() {
+  if (!instance) instance = std::make_unique<PlayerData>();
+  return *instance;
+}
+
+void PlayerData::ResetInstance() { instance = std::make_unique<PlayerData>(); }
+
+int PlayerData::getLevelInfo() {
+  int stored = Store::GetInt(kLevelKey, 0);
+  // A fresh install has no entry, and a stored 0 is not a level: both mean
+  // the first level.
+  levelInfo = stored == 0 ? 1 : stored;
+  return levelInfo;
+}
+
+void PlayerData::setLevelInfo(int value) {
+  levelInfo = value;
+  Store::SetInt(kLevelKey, value);
+}

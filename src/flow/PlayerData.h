@@ -1,0 +1,39 @@
+#pragma once
+// The player's progress and the switches that change how a fight runs or
+// looks. The level number is persisted under "levelInfo" in the store; every
+// other field starts afresh at each launch.
+
+#include <memory>
+
+class PlayerData {
+ public:
+  static PlayerData& GetInstance();
+  /// Back to the launch values (the stored level number is kept in the store).
+  static void ResetInstance();
+
+  /// The current level number; mirror of the stored value.
+  int levelInfo = 1;
+  /// Soldiers that die leave a short death effect.
+  bool deadeffect = true;
+  /// Soldiers and shells dye the ground tiles they touch.
+  bool isgrounddying = true;
+  /// A fight is running: buildings grow, soldiers march, forts fire, the AI acts.
+  bool isfighting = false;
+
+  /// Reads "levelInfo" from the store (absent or 0 reads as 1; other values,
+  /// negative ones included, are used as stored), keeps it in levelInfo and
+  /// returns it.
+  int getLevelInfo();
+  /// Sets levelInfo and writes it to the store at once.
+  void setLevelInfo(int value);
+
+  void SetIsFighting(bool value) { isfighting = value; }
+  bool GetIsFighting() const { return isfighting; }
+  void setDeadEffect(bool value) { deadeffect = value; }
+  bool getDeadEffect() const { return deadeffect; }
+  void setGroundDye(bool value) { isgrounddying = value; }
+  bool getGroundDye() const { return isgrounddying; }
+
+ private:
+  static std::unique_ptr<PlayerData> instance;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The settings panel players ask for: a gear button in the top-right corner
+// of the interface opens a small panel with three switches, music, sound
+// effects and vibration. Each switch is kept in the store ("musicon",
+// "sfxon", "vibrateon"; 1 on, 0 off, on when never set). The audio backend
+// reads the two sound keys every frame; vibration goes to
+// Haptics::SetEnabled at once and when the panel is added.
+//
+// The panel is interface in the scene like every other screen: the gear and
+// the panel catch the pointer, so a tap on them never reaches the map.
+
+#include <string>
+
+class SceneObject;
+
+/// Store keys of the three switches.
+inline constexpr const char* kMusicOnKey = "musicon";
+inline constexpr const char* kSfxOnKey = "sfxon";
+inline constexpr const char* kVibrateOnKey = "vibrateon";
+
+/// Adds the gear button "SettingsBtn" and the hidden panel "SettingsPanel"
+/// (with the switches "MusicToggle", "SfxToggle", "VibrateToggle" and the
+/// close button "SettingsClose") under canvas; applies the stored vibration
+/// switch. Returns the panel object.
+SceneObject* AddSettingsPanel(SceneObject* canvas);
+
+/// Whether a switch is on (the stored value, on by default).
+bool SettingOn(const std::string& key);
+/// Sets a switch, stores it and applies it (vibration to Haptics).
+void SetSetting(const std::string& key, bool on);

@@ -1,0 +1,188 @@
+#include "map/LevelFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+bool LevelCell::isBuilding() const {
+  if (empty || isGroundMarker() || typeCode.size() != 1) return false;
+  return typeCode[0] >= '1' && typeCode[0] <= '5';
+}
+
+std::string LevelFile::Clean(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '\r' && c != '"') out.push_back(c);
+  return out;
+}
+
+std::vector<std::string> LevelFile::Split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  for (;;) {
+    size_t at = line.find(separator, from);
+    if (at == std::string::npos) {
+      fields.push_back(line.substr(from));
+      return fields;
+    }
+    fields.push_back(line.substr(from, at - from));
+    from = at + 1;
+  }
+}
+
+std::vector<std::string> LevelFile::CleanLines(std::string_view text) {
+  return Split(Clean(text), '\n');
+}
+
+bool LevelFile::ParseReal(const std::string& text, float& out) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  float value = 0;
+  auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+  if (ec != std::errc() || end != last || !std::isfinite(value)) return false;
+  out = value;
+  return true;
+}
+
+bool LevelFile::ParseWhole(const std::string& text, int& out) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  out = value;
+  return true;
+}
+
+LevelCell LevelFile::ParseCell(const std::string& text) {
+  LevelCell cell;
+  if (text == "0") {
+    cell.empty = true;
+    return cell;
+  }
+  cell.parts = Split(text, ':');
+  cell.typeCode = cell.parts[0];
+  if (cell.parts.size() >= 2) cell.countText = cell.parts[1];
+  if (!cell.isGroundMarker()) ParseWhole(cell.countText, cell.count);
+  if (cell.parts.size() == 3) {
+    if (cell.parts[2] == "2") cell.buildingLevel = 2;
+    if (cell.parts[2] == "3") cell.buildingLevel = 3;
+  }
+  return cell;
+}
+
+std::string LevelFile::CellProblem(const std::string& text) {
+  if (text == "0") return {};
+  if (text.empty()) return "empty cell (write 0 for an empty cell)";
+  std::vector<std::string> parts = Split(text, ':');
+  if (parts[0].empty()) return "cell \"" + text + "\" has no type code";
+  if (parts.size() < 2) return "cell \"" + text + "\" has no count (write code:count)";
+  if (parts[1] == "00") return {};
+  int count = 0;
+  if (!ParseWhole(parts[1], count))
+    return "cell \"" + text + "\": count \"" + parts[1] + "\" is not a whole number";
+  return {};
+}
+
+bool LevelFile::ReadTuning(const std::vector<std::string>& lines, std::array<float, 3>& rise,
+                           std::array<float, 3>& limit) {
+  if (lines.size() < 3) return false;
+  std::vector<std::string> r = Split(lines[1]);
+  std::vector<std::string> l = Split(lines[2]);
+  if (r.size() < 4 || l.size() < 4) return false;
+  // File order is player, forts, others; kind index order is forts, player, others.
+  static const int kField[3] = {2, 1, 3};
+  std::array<float, 3> readRise{}, readLimit{};
+  for (int kind = 0; kind < 3; ++kind) {
+    if (!ParseReal(r[kField[kind]], readRise[kind]) || !ParseReal(l[kField[kind]], readLimit[kind]))
+      return false;
+    readRise[kind] += 1.0f;  // a level's growth speed is always one above the file's value
+  }
+  rise = readRise;
+  limit = readLimit;
+  return true;
+}
+
+namespace {
+
+LevelParse Refuse(LevelParse parse, int line, int field, std::string message) {
+  parse.ok = false;
+  parse.error = LevelError{line, field, std::move(message)};
+  return parse;
+}
+
+const char* TuningName(int line) { return line == 1 ? "rise speed" : "number limit"; }
+
+}  // namespace
+
+LevelParse LevelFile::Parse(std::string_view text) {
+  LevelParse parse;
+  parse.lines = CleanLines(text);
+  const std::vector<std::string>& lines = parse.lines;
+
+  for (int line = 1; line <= 2; ++line) {
+    std::vector<std::string> fields;
+    if (line < static_cast<int>(lines.size())) fields = Split(lines[line]);
+    if (fields.size() < 4)
+      return Refuse(std::move(parse), line, static_cast<int>(fields.size()),
+                    "line " + std::to_string(line) + " needs 4 fields (label and three " +
+                        TuningName(line) + "s), it has " + std::to_string(fields.size()));
+    static const char* kWho[] = {"", "player", "forts", "others"};
+    for (int f = 1; f <= 3; ++f) {
+      float value = 0;
+      if (!ParseReal(fields[f], value))
+        return Refuse(std::move(parse), line, f,
+                      std::string(TuningName(line)) + " of the " + kWho[f] + " \"" + fields[f] +
+                          "\" is not a number");
+    }
+  }
+  if (lines.size() < 4)
+    return Refuse(std::move(parse), static_cast<int>(lines.size()), 0,
+                  "no grid line: the map needs at least one row from line 3 on");
+
+  const int rows = static_cast<int>(lines.size()) - 3;
+  if (rows > kMaxRows)
+    return Refuse(std::move(parse), 3 + kMaxRows, 0,
+                  "the map has " + std::to_string(rows) + " rows, at most " +
+                      std::to_string(kMaxRows) + " fit in node ids" +
+                      " (a final line feed counts as a row)");
+
+  const int headerFields = static_cast<int>(Split(lines[0]).size());
+  const int firstRowFields = static_cast<int>(Split(lines[3]).size());
+  int buildings = 0;
+  for (int line = 3; line < static_cast<int>(lines.size()); ++line) {
+    std::vector<std::string> fields = Split(lines[line]);
+    const int count = static_cast<int>(fields.size());
+    if (count > headerFields)
+      return Refuse(std::move(parse), line, headerFields,
+                    "grid line has " + std::to_string(count) + " fields, more than the " +
+                        std::to_string(headerFields) + " of the header line 0");
+    if (count > firstRowFields)
+      return Refuse(std::move(parse), line, firstRowFields,
+                    "grid line has " + std::to_string(count) + " fields, more than the " +
+                        std::to_string(firstRowFields) + " of the first grid line 3");
+    for (int f = 1; f < count; ++f) {
+      std::string problem = CellProblem(fields[f]);
+      if (!problem.empty())
+        return Refuse(std::move(parse), line, f,
+                      "row " + std::to_string(line - 3) + ", column " + std::to_string(f - 1) +
+                          ": " + problem);
+      if (ParseCell(fields[f]).isBuilding()) ++buildings;
+    }
+  }
+
+  ReadTuning(lines, parse.rise, parse.limit);
+  parse.ok = true;
+  parse.width = firstRowFields - 1;
+  parse.rows = rows;
+  parse.buildings = buildings;
+  return parse;
+}
+
+std::string LevelFile::Describe(const std::string& file, const LevelError& error) {
+  return file + ":" + std::to_string(error.line) + ":" + std::to_string(error.field) + ": " +
+         error.message;
+}

@@ -1,0 +1,27 @@
+#include "platform/Component.h"
+
+#include "platform/Scene.h"
+#include "platform/SceneInternal.h"
+
+SequenceHandle Component::StartSequence(Sequence seq) {
+  auto state = std::make_shared<SequenceState>();
+  state->owner = this;
+  if (!seq.valid() || seq.done()) {
+    // It ran to its end in its first step already.
+    state->finished = true;
+    return SequenceHandle(state);
+  }
+  state->top = seq.release();
+  Scene::Current().scheduleSequence(state);
+  return SequenceHandle(state);
+}
+
+void Component::StopAllSequences() { SceneDetail::StopSequencesOf(Scene::Current().impl(), this); }
+
+void Component::destroySelf() {
+  if (removed_) return;
+  removed_ = true;
+  Scene::Impl& impl = Scene::Current().impl();
+  impl.removedComponents.push_back(this);
+  impl.componentsDirty = true;
+}

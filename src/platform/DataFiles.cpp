@@ -1,0 +1,51 @@
+#include "platform/DataFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace {
+std::string& FolderRef() {
+  static std::string folder = "data";
+  return folder;
+}
+
+// A data path stays inside the data folder: no absolute paths, no "..".
+bool SafeRelative(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+}  // namespace
+
+namespace DataFiles {
+void SetFolder(const std::string& folder) { FolderRef() = folder; }
+const std::string& Folder() { return FolderRef(); }
+
+std::optional<std::string> ReadAll(const std::string& relativePath) {
+  if (!SafeRelative(relativePath)) {
+    Log::Error("DataFiles: refusing path outside the data folder: \"" + relativePath + "\"");
+    return std::nullopt;
+  }
+  return ReadPath(FolderRef() + "/" + relativePath);
+}
+
+std::optional<std::string> ReadPath(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+}  // namespace DataFiles

@@ -1,0 +1,49 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+struct LogState {
+  std::vector<LogLine> captured;
+  bool console = true;
+  int nextSink = 1;
+  std::map<int, std::function<void(const LogLine&)>> sinks;
+};
+LogState& State() {
+  static LogState s;
+  return s;
+}
+
+void Write(LogLevel level, const std::string& text) {
+  LogState& s = State();
+  LogLine line{level, text};
+  if (s.console) {
+    std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "[error] " : "[info] ", text.c_str());
+  }
+  s.captured.push_back(line);
+  // Copy first: a sink may add or remove sinks while it runs.
+  auto sinks = s.sinks;
+  for (auto& [id, sink] : sinks) sink(line);
+}
+}  // namespace
+
+namespace Log {
+void Info(const std::string& text) { Write(LogLevel::Info, text); }
+void Error(const std::string& text) { Write(LogLevel::Error, text); }
+const std::vector<LogLine>& Captured() { return State().captured; }
+void ClearCaptured() { State().captured.clear(); }
+void SetConsole(bool on) { State().console = on; }
+int AddSink(std::function<void(const LogLine&)> sink) {
+  LogState& s = State();
+  const int id = s.nextSink++;
+  s.sinks[id] = std::move(sink);
+  return id;
+}
+void RemoveSink(int id) { State().sinks.erase(id); }
+bool CapturedContains(const std::string& text) {
+  for (const LogLine& l : State().captured)
+    if (l.text.find(text) != std::string::npos) return true;
+  return false;
+}
+}  // namespace Log

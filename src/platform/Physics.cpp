@@ -1,0 +1,421 @@
+#include "platform/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/SceneInternal.h"
+#include "platform/Time.h"
+
+namespace {
+// One trigger shape in world space for this contact step.
+struct WorldShape {
+  float mn[3], mx[3];  // bounding box
+  float c[3];          // centre
+  float r;             // sphere radius (boxes: unused)
+  bool sphere;
+  SceneObject* object;
+  long id;
+};
+
+WorldShape MakeWorldShape(SceneObject* o) {
+  const TriggerShape& sh = *o->shape();
+  const SceneObject::EngineData& e = SceneDetail::World(*o);
+  const Vec3 s = e.worldScale;
+  const float pos[3] = {e.world.m[12], e.world.m[13], e.world.m[14]};
+  const float sc[3] = {s.x, s.y, s.z};
+  const float cen[3] = {sh.center.x, sh.center.y, sh.center.z};
+  const float size[3] = {sh.size.x, sh.size.y, sh.size.z};
+  WorldShape w;
+  w.object = o;
+  w.id = o->id();
+  w.sphere = sh.kind == TriggerShape::Kind::Sphere;
+  const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+  w.r = std::fabs(sh.radius) * maxScale;
+  for (int k = 0; k < 3; ++k) {
+    w.c[k] = pos[k] + cen[k] * sc[k];
+    const float half = w.sphere ? w.r : std::fabs(size[k] * sc[k]) * 0.5f;
+    w.mn[k] = w.c[k] - half;
+    w.mx[k] = w.c[k] + half;
+  }
+  return w;
+}
+
+bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
+  return a.mn[0] < b.mx[0] && b.mn[0] < a.mx[0] && a.mn[1] < b.mx[1] && b.mn[1] < a.mx[1] &&
+         a.mn[2] < b.mx[2] && b.mn[2] < a.mx[2];
+}
+
+bool SphereBox(const WorldShape& s, const WorldShape& b) {
+  float d2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    const float v = std::clamp(s.c[k], b.mn[k], b.mx[k]) - s.c[k];
+    d2 += v * v;
+  }
+  return d2 < s.r * s.r;
+}
+
+// Exact test, once the bounding boxes overlap.
+bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
+  if (a.sphere && b.sphere) {
+    float d2 = 0;
+    for (int k = 0; k < 3; ++k) d2 += (a.c[k] - b.c[k]) * (a.c[k] - b.c[k]);
+    const float r = a.r + b.r;
+    return d2 < r * r;
+  }
+  if (a.sphere) return SphereBox(a, b);
+  if (b.sphere) return SphereBox(b, a);
+  return true;
+}
+
+// Scratch buffers kept between steps so a step does not allocate.
+struct Scratch {
+  std::vector<WorldShape> shapes;
+  std::vector<int32_t> cellLo, cellHi;  // per shape: 3 ints each
+  std::vector<uint32_t> bucketStart;
+  std::vector<int32_t> bucketItems;
+  std::vector<int32_t> big;  // shapes too large for the grid
+  std::vector<int32_t> candidates;
+  std::vector<std::pair<int32_t, int32_t>> found;  // (i, j), i < j, sorted
+  std::vector<Scene::Impl::Pair> next;
+  std::vector<Scene::Impl::Pair> ended;
+  std::vector<size_t> begun;
+};
+Scratch& Scr() {
+  static Scratch s;
+  return s;
+}
+
+inline uint32_t Bucket(int32_t x, int32_t y, int32_t z, uint32_t mask) {
+  uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
+  h ^= h >> 13;
+  return h & mask;
+}
+
+constexpr int kMaxCellsPerShape = 64;
+}
+long gScanned = 0, gCells = 0;
+namespace {
+
+// Finds every overlapping pair among the shapes, in (i, j) order. The shapes
+// are sorted by creation id, so this is also (min id, max id) order.
+void FindPairs(Scratch& s) {
+  const auto& sh = s.shapes;
+  const int n = static_cast<int>(sh.size());
+  s.found.clear();
+  s.big.clear();
+  if (n < 2) return;
+
+  // Cell edge: twice the mean shape extent, so most shapes cover 1 or 2
+  // cells per axis.
+  double sum = 0;
+  for (const WorldShape& w : sh)
+    sum += std::max({w.mx[0] - w.mn[0], w.mx[1] - w.mn[1], w.mx[2] - w.mn[2]});
+  float cell = float(2.0 * sum / n);
+  if (!(cell > 1e-4f)) cell = 1e-4f;
+  const float inv = 1.0f / cell;
+
+  uint32_t buckets = 1;
+  while (buckets < uint32_t(n) * 2) buckets <<= 1;
+  const uint32_t mask = buckets - 1;
+
+  s.cellLo.resize(size_t(n) * 3);
+  s.cellHi.resize(size_t(n) * 3);
+  s.bucketStart.assign(buckets + 1, 0);
+  std::vector<bool> isBig(n, false);
+  for (int i = 0; i < n; ++i) {
+    int32_t* lo = &s.cellLo[size_t(i) * 3];
+    int32_t* hi = &s.cellHi[size_t(i) * 3];
+    long long cells = 1;
+    for (int k = 0; k < 3; ++k) {
+      const float a = std::clamp(sh[i].mn[k] * inv, -1e9f, 1e9f);
+      const float b = std::clamp(sh[i].mx[k] * inv, -1e9f, 1e9f);
+      lo[k] = int32_t(std::floor(a));
+      hi[k] = int32_t(std::floor(b));
+      cells *= (long long)(hi[k]) - lo[k] + 1;
+    }
+    if (cells > kMaxCellsPerShape) {
+      isBig[i] = true;
+      s.big.push_back(i);
+      continue;
+    }
+    for (int32_t x = lo[0]; x <= hi[0]; ++x)
+      for (int32_t y = lo[1]; y <= hi[1]; ++y)
+        for (int32_t z = lo[2]; z <= hi[2]; ++z) ++s.bucketStart[Bucket(x, y, z, mask) + 1];
+  }
+  for (uint32_t b = 0; b < buckets; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
+  s.bucketItems.resize(s.bucketStart[buckets]);
+  {
+    std::vector<uint32_t> fill(s.bucketStart.begin(), s.bucketStart.end() - 1);
+    for (int i = 0; i < n; ++i) {
+      if (isBig[i]) continue;
+      const int32_t* lo = &s.cellLo[size_t(i) * 3];
+      const int32_t* hi = &s.cellHi[size_t(i) * 3];
+      for (int32_t x = lo[0]; x <= hi[0]; ++x)
+        for (int32_t y = lo[1]; y <= hi[1]; ++y)
+          for (int32_t z = lo[2]; z <= hi[2]; ++z)
+            s.bucketItems[fill[Bucket(x, y, z, mask)]++] = i;  // ascending i per bucket
+    }
+  }
+
+  for (int i = 0; i < n; ++i) {
+    s.candidates.clear();
+    const WorldShape& a = sh[i];
+    if (isBig[i]) {
+      for (int j = i + 1; j < n; ++j)
+        if (BoxesOverlap(a, sh[j]) && ShapesOverlap(a, sh[j])) s.candidates.push_back(j);
+    } else {
+      const int32_t* lo = &s.cellLo[size_t(i) * 3];
+      const int32_t* hi = &s.cellHi[size_t(i) * 3];
+      for (int32_t x = lo[0]; x <= hi[0]; ++x)
+        for (int32_t y = lo[1]; y <= hi[1]; ++y)
+          for (int32_t z = lo[2]; z <= hi[2]; ++z) {
+            const uint32_t bk = Bucket(x, y, z, mask);
+            ++gCells;
+            const int32_t* it = s.bucketItems.data() + s.bucketStart[bk];
+            const int32_t* end = s.bucketItems.data() + s.bucketStart[bk + 1];
+            it = std::upper_bound(it, end, i);
+            for (; it != end; ++it) {
+              ++gScanned;
+              const int j = *it;
+              const WorldShape& b = sh[j];
+              if (!BoxesOverlap(a, b)) continue;
+              // Report the pair only from the cell holding the low corner of
+              // the boxes' intersection, so it is found once.
+              const int32_t* blo = &s.cellLo[size_t(j) * 3];
+              if (std::max(lo[0], blo[0]) != x || std::max(lo[1], blo[1]) != y ||
+                  std::max(lo[2], blo[2]) != z)
+                continue;
+              if (ShapesOverlap(a, b)) s.candidates.push_back(j);
+            }
+          }
+      // Large shapes with a higher index meet this one here.
+      for (int j : s.big)
+        if (j > i && BoxesOverlap(a, sh[j]) && ShapesOverlap(a, sh[j])) s.candidates.push_back(j);
+    }
+    std::sort(s.candidates.begin(), s.candidates.end());
+    for (int j : s.candidates) s.found.emplace_back(i, j);
+  }
+}
+
+void CallAll(SceneObject* self, SceneObject* other, bool enter) {
+  const auto& comps = self->components();
+  const size_t n = comps.size();  // components added by a handler wait for the next contact
+  for (size_t i = 0; i < n && i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (!c->started() || c->removed()) continue;
+    if (enter)
+      c->OnTriggerEnter(other);
+    else
+      c->OnTriggerExit(other);
+  }
+}
+}  // namespace
+
+namespace SceneDetail {
+bool TakesPart(const SceneObject& o) {
+  return o.shape() && o.shape()->enabled && !o.isMarkedForDestroy() && o.activeInHierarchy();
+}
+
+void RunContacts(Scene& scene) {
+  Scene::Impl& im = scene.impl();
+  Scratch& s = Scr();
+  if (im.shapesNeedSort) {
+    std::stable_sort(im.shapeObjects.begin(), im.shapeObjects.end(),
+                     [](const SceneObject* a, const SceneObject* b) { return a->id() < b->id(); });
+    im.shapesNeedSort = false;
+  }
+  s.shapes.clear();
+  for (SceneObject* o : im.shapeObjects)
+    if (!o->isDestroyed() && TakesPart(*o)) s.shapes.push_back(MakeWorldShape(o));
+  im.lastShapeCount = static_cast<int>(s.shapes.size());
+  FindPairs(s);
+
+  // Merge the sorted old pairs with the sorted new ones.
+  s.next.clear();
+  s.ended.clear();
+  s.begun.clear();
+  size_t a = 0, b = 0;
+  auto& old = im.pairs;
+  while (a < old.size() || b < s.found.size()) {
+    bool takeOld = false, takeNew = false;
+    if (b == s.found.size()) {
+      takeOld = true;
+    } else if (a == old.size()) {
+      takeNew = true;
+    } else {
+      const WorldShape& x = s.shapes[s.found[b].first];
+      const WorldShape& y = s.shapes[s.found[b].second];
+      if (old[a].idA != x.id ? old[a].idA < x.id : old[a].idB < y.id)
+        takeOld = true;
+      else if (old[a].idA == x.id && old[a].idB == y.id)
+        takeOld = takeNew = true;
+      else
+        takeNew = true;
+    }
+    if (takeOld && takeNew) {
+      s.next.push_back(std::move(old[a]));
+      ++a;
+      ++b;
+    } else if (takeOld) {
+      s.ended.push_back(std::move(old[a]));
+      ++a;
+    } else {
+      const WorldShape& x = s.shapes[s.found[b].first];
+      const WorldShape& y = s.shapes[s.found[b].second];
+      s.begun.push_back(s.next.size());
+      s.next.push_back({x.id, y.id, ObjectRef(x.object), ObjectRef(y.object)});
+      ++b;
+    }
+  }
+  im.pairs.swap(s.next);
+
+  // Ends first, then begins, each in pair order. A pair whose object has
+  // been hidden, destroyed or marked for destruction (also by an earlier
+  // handler of this step) ends silently or is skipped.
+  for (Scene::Impl::Pair& p : s.ended) {
+    SceneObject* x = p.a.get();
+    SceneObject* y = p.b.get();
+    if (!x || !y || !TakesPart(*x) || !TakesPart(*y)) continue;
+    CallAll(x, y, false);
+    CallAll(y, x, false);
+  }
+  s.ended.clear();
+  for (size_t idx : s.begun) {
+    SceneObject* x = im.pairs[idx].a.get();
+    SceneObject* y = im.pairs[idx].b.get();
+    if (!x || !y || !TakesPart(*x) || !TakesPart(*y)) continue;
+    CallAll(x, y, true);
+    CallAll(y, x, true);
+  }
+}
+}  // namespace SceneDetail
+
+namespace {
+// Distance along a unit ray to a shape, or a negative value for a miss. A ray
+// that starts inside a shape does not hit it.
+float RayDistance(const Ray& ray, const WorldShape& w) {
+  const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+  const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+  if (w.sphere) {
+    const float oc[3] = {o[0] - w.c[0], o[1] - w.c[1], o[2] - w.c[2]};
+    const float bq = oc[0] * d[0] + oc[1] * d[1] + oc[2] * d[2];
+    const float cq = oc[0] * oc[0] + oc[1] * oc[1] + oc[2] * oc[2] - w.r * w.r;
+    if (cq <= 0) return -1;
+    const float disc = bq * bq - cq;
+    if (disc < 0) return -1;
+    const float t = -bq - std::sqrt(disc);
+    return t >= 0 ? t : -1;
+  }
+  float tmin = -std::numeric_limits<float>::infinity();
+  float tmax = std::numeric_limits<float>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d[k]) < 1e-12f) {
+      if (o[k] < w.mn[k] || o[k] > w.mx[k]) return -1;
+      continue;
+    }
+    float t1 = (w.mn[k] - o[k]) / d[k];
+    float t2 = (w.mx[k] - o[k]) / d[k];
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+  }
+  if (tmax < tmin || tmax < 0 || tmin < 0) return -1;
+  return tmin;
+}
+}  // namespace
+
+namespace Physics {
+SceneObject* Raycast(const Ray& rayIn, float maxDistance, const std::string& layer) {
+  Ray ray = rayIn;
+  const float len = ray.direction.magnitude();
+  if (!(len > 0)) return nullptr;
+  ray.direction = ray.direction / len;
+  SceneObject* best = nullptr;
+  float bestT = maxDistance;
+  for (SceneObject* o : Scene::Current().impl().shapeObjects) {
+    if (o->isDestroyed() || !o->shape()->enabled || o->layer() != layer ||
+        !o->activeInHierarchy())
+      continue;
+    const float t = RayDistance(ray, MakeWorldShape(o));
+    if (t < 0 || t > bestT) continue;
+    if (best && t == bestT && o->id() > best->id()) continue;
+    best = o;
+    bestT = t;
+  }
+  return best;
+}
+
+int LastContactShapeCount() { return Scene::Current().impl().lastShapeCount; }
+
+int LastContactPairCount() { return static_cast<int>(Scene::Current().impl().pairs.size()); }
+
+void RunContactStep() { SceneDetail::RunContacts(Scene::Current()); }
+}  // namespace Physics
+
+namespace {
+struct CameraFrame {
+  Vec3 pos, right, up, forward;
+  float halfW, halfH;
+};
+
+CameraFrame FrameOf(const SceneObject& camera, float aspect) {
+  const SceneObject::EngineData& e = SceneDetail::World(camera);
+  CameraFrame f;
+  f.pos = {e.world.m[12], e.world.m[13], e.world.m[14]};
+  f.right = e.worldRotation * Vec3{1, 0, 0};
+  f.up = e.worldRotation * Vec3{0, 1, 0};
+  f.forward = e.worldRotation * Vec3{0, 0, 1};
+  f.halfH = camera.camera() ? camera.camera()->orthographicSize : 5.0f;
+  f.halfW = f.halfH * aspect;
+  return f;
+}
+
+float ScreenAspect() { return float(Screen::width()) / float(Screen::height()); }
+}  // namespace
+
+namespace CameraMath {
+Vec3 WorldToScreenPoint(const SceneObject& camera, const Vec3& world) {
+  const CameraFrame f = FrameOf(camera, ScreenAspect());
+  const Vec3 d = world - f.pos;
+  const float x = Vec3::Dot(d, f.right), y = Vec3::Dot(d, f.up), z = Vec3::Dot(d, f.forward);
+  return {(x / f.halfW * 0.5f + 0.5f) * Screen::width(),
+          (y / f.halfH * 0.5f + 0.5f) * Screen::height(), z};
+}
+
+Vec3 ScreenToWorldPoint(const SceneObject& camera, const Vec3& screen) {
+  const CameraFrame f = FrameOf(camera, ScreenAspect());
+  const float x = (screen.x / Screen::width() - 0.5f) * 2 * f.halfW;
+  const float y = (screen.y / Screen::height() - 0.5f) * 2 * f.halfH;
+  return f.pos + f.right * x + f.up * y + f.forward * screen.z;
+}
+
+Ray ScreenPointToRay(const SceneObject& camera, const Vec2& screen) {
+  const float nearClip = camera.camera() ? camera.camera()->nearClip : 0.3f;
+  const CameraFrame f = FrameOf(camera, ScreenAspect());
+  return {ScreenToWorldPoint(camera, {screen.x, screen.y, nearClip}), f.forward};
+}
+
+void ViewProjection(const SceneObject& camera, float aspect, float view[16], float proj[16]) {
+  const CameraFrame f = FrameOf(camera, aspect);
+  // View space: x right, y up, z = depth along forward (no flip), so
+  // clip z grows with depth like GL's default depth test expects.
+  const Vec3 axes[3] = {f.right, f.up, f.forward};
+  for (int i = 0; i < 16; ++i) view[i] = proj[i] = 0;
+  for (int row = 0; row < 3; ++row) {
+    view[0 * 4 + row] = axes[row].x;
+    view[1 * 4 + row] = axes[row].y;
+    view[2 * 4 + row] = axes[row].z;
+    view[3 * 4 + row] = -Vec3::Dot(axes[row], f.pos);
+  }
+  view[15] = 1;
+  const float n = camera.camera() ? camera.camera()->nearClip : 0.3f;
+  const float fa = camera.camera() ? camera.camera()->farClip : 1000.0f;
+  proj[0] = 1.0f / f.halfW;
+  proj[5] = 1.0f / f.halfH;
+  proj[10] = 2.0f / (fa - n);
+  proj[14] = -(fa + n) / (fa - n);
+  proj[15] = 1;
+}
+}  // namespace CameraMath

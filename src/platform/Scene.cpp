@@ -1,0 +1,307 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+#include "platform/Haptics.h"
+#include "platform/Log.h"
+#include "platform/Pointer.h"
+#include "platform/Resources.h"
+#include "platform/SceneInternal.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+
+namespace SceneDetail {
+long& NextObjectId();
+void EnterScene(SceneObject* o, Scene& scene);
+}  // namespace SceneDetail
+
+namespace {
+Scene*& CurrentPtr() {
+  static Scene* current = nullptr;
+  return current;
+}
+
+// Time tolerance for timed waits and delayed destruction: sums of float frame
+// times (1/60 s each) must reach round totals such as 0.1 s.
+constexpr double kTimeTolerance = 1e-5;
+
+void MarkSubtree(SceneObject* o) {
+  o->markedForDestroyFlag() = true;
+  for (auto& ch : o->children()) MarkSubtree(ch.get());
+}
+}  // namespace
+
+Scene::Scene() : impl_(std::make_unique<Impl>()) {}
+
+Scene::~Scene() {
+  // Coroutine frames first: they may hold references into objects.
+  SceneDetail::DestroySequenceFrames(*impl_, true);
+  impl_->tweens.clear();
+  impl_->pairs.clear();
+  roots_.clear();
+  impl_->graveyard.clear();
+}
+
+Scene& Scene::Current() {
+  Scene*& p = CurrentPtr();
+  if (!p) p = new Scene();
+  return *p;
+}
+
+void Scene::Reset() {
+  Scene*& p = CurrentPtr();
+  Scene* old = p;
+  p = nullptr;
+  delete old;
+  Resources::Clear();
+  Pointer::Reset();
+  Log::ClearCaptured();
+  Time::ResetClock();
+  Haptics::ResetCount();
+  SceneDetail::NextObjectId() = 1;
+  p = new Scene();
+}
+
+Scene::Impl& Scene::impl() { return *impl_; }
+
+SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
+  auto owned = std::make_unique<SceneObject>(name);
+  SceneObject* o = owned.get();
+  if (parent) {
+    o->parent_ = parent;
+    o->engine_->inScene = parent->engine_->inScene;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    o->engine_->inScene = true;
+    roots_.push_back(std::move(owned));
+  }
+  return o;
+}
+
+namespace {
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
+                                      std::vector<Component*>& clones) {
+  auto to = std::make_unique<SceneObject>(from.name());
+  to->copyStateFrom(from);
+  map.add(&from, to.get());
+  for (auto& c : from.components()) {
+    if (c->removed()) continue;
+    std::unique_ptr<Component> copy = c->clone();
+    copy->resetEngineFields(to.get());
+    clones.push_back(copy.get());
+    to->adoptComponent(std::move(copy));
+  }
+  for (auto& ch : from.children()) to->adoptChild(CopyTree(*ch, map, clones));
+  return to;
+}
+}  // namespace
+
+SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent) {
+  if (!original) {
+    Log::Error("Instantiate: no template to copy");
+    return nullptr;
+  }
+  CopyMap map;
+  std::vector<Component*> clones;
+  std::unique_ptr<SceneObject> copy = CopyTree(*original, map, clones);
+  copy->setName(original->name() + "(Clone)");
+  for (Component* c : clones) c->onCopied(map);
+  SceneObject* raw = copy.get();
+  bool toScene = true;
+  if (parent) {
+    toScene = parent->engine_->inScene;
+    parent->adoptChild(std::move(copy));
+  } else {
+    roots_.push_back(std::move(copy));
+  }
+  if (toScene) SceneDetail::EnterScene(raw, *this);
+  return raw;
+}
+
+void Scene::Destroy(SceneObject* object) {
+  if (!object || object->isDestroyed() || object->isMarkedForDestroy()) return;
+  MarkSubtree(object);
+  impl_->pendingDestroy.emplace_back(object);
+}
+
+void Scene::Destroy(SceneObject* object, float delaySeconds) {
+  if (!object || object->isDestroyed()) return;
+  if (!(delaySeconds > 0)) {
+    Destroy(object);
+    return;
+  }
+  impl_->delayed.push_back({ObjectRef(object), Time::time() + delaySeconds, Time::frameCount()});
+}
+
+namespace {
+void KillSubtree(SceneObject* o) {
+  o->destroyedFlag() = true;
+  if (auto token = o->aliveToken()) *token = false;
+  for (auto& c : o->components()) c->markRemoved();
+  for (auto& ch : o->children()) KillSubtree(ch.get());
+}
+}  // namespace
+
+void Scene::DestroyImmediate(SceneObject* object) {
+  if (!object || object->isDestroyed()) return;
+  std::vector<std::unique_ptr<SceneObject>>* from = nullptr;
+  if (object->parent_) {
+    from = &object->parent_->children_;
+  } else if (object->engine_->inScene) {
+    from = &roots_;
+  } else {
+    Log::Error("Destroy: " + object->name() + " is a template owned by the resources");
+    return;
+  }
+  auto it = std::find_if(from->begin(), from->end(),
+                         [object](const std::unique_ptr<SceneObject>& p) { return p.get() == object; });
+  if (it == from->end()) return;
+  // The memory stays until the end of the frame so that raw pointers held by
+  // running code (a contact handler, an Update) stay valid.
+  impl_->graveyard.push_back(std::move(*it));
+  from->erase(it);
+  KillSubtree(object);
+  object->parent_ = nullptr;
+  impl_->componentsDirty = true;
+}
+
+SceneObject* Scene::FindObject(const std::string& name) const {
+  std::vector<SceneObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf() || o->isDestroyed()) continue;
+    if (o->name() == name) return o;
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+      stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::MainCamera() const {
+  std::vector<SceneObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf() || o->isDestroyed()) continue;
+    if (o->camera()) return o;
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+      stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+void Scene::registerComponent(Component* c) {
+  if (c->order_ != 0) return;
+  c->order_ = impl_->nextComponentOrder++;
+  components_.push_back(c);
+  if (!c->started_) impl_->pendingStart.push_back(c);
+}
+
+void Scene::registerShape(SceneObject* o) {
+  if (o->engine_->shapeRegistered) return;
+  o->engine_->shapeRegistered = true;
+  impl_->shapeObjects.push_back(o);
+  if (o->id() < impl_->lastShapeId) impl_->shapesNeedSort = true;
+  impl_->lastShapeId = std::max(impl_->lastShapeId, o->id());
+}
+
+void Scene::scheduleSequence(std::shared_ptr<SequenceState> s) {
+  impl_->sequences.push_back(std::move(s));
+}
+
+void Scene::startPending() {
+  // Start() may add components; those appended here start in this pass too.
+  std::vector<Component*> waiting;
+  for (size_t i = 0; i < impl_->pendingStart.size(); ++i) {
+    Component* c = impl_->pendingStart[i];
+    if (c->removed_ || c->started_) continue;
+    if (!c->object_ || !c->object_->activeInHierarchy()) {
+      waiting.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  impl_->pendingStart.swap(waiting);
+}
+
+void Scene::endOfFrame() {
+  Impl& im = *impl_;
+  const double now = Time::time();
+  const long frame = Time::frameCount();
+
+  // Delayed destruction whose time has come joins this frame's removals.
+  if (!im.delayed.empty()) {
+    size_t w = 0;
+    for (size_t i = 0; i < im.delayed.size(); ++i) {
+      Impl::Delayed& d = im.delayed[i];
+      if (!d.object) continue;
+      if (frame > d.afterFrame && now >= d.at - kTimeTolerance) {
+        Destroy(d.object.get());
+        continue;
+      }
+      im.delayed[w++] = std::move(d);
+    }
+    im.delayed.resize(w);
+  }
+
+  for (size_t i = 0; i < im.pendingDestroy.size(); ++i) {
+    SceneObject* o = im.pendingDestroy[i].get();
+    if (o && !o->isDestroyed()) DestroyImmediate(o);
+  }
+  im.pendingDestroy.clear();
+
+  if (!im.componentsDirty && im.removedComponents.empty() && im.graveyard.empty()) return;
+
+  // Sequences of removed components end before their owners' memory goes.
+  for (auto& s : im.sequences)
+    if (s->owner && s->owner->removed_) s->stopped = true;
+  SceneDetail::DestroySequenceFrames(im, false);
+
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [](Component* c) { return c->removed_; }),
+                    components_.end());
+  im.pendingStart.erase(std::remove_if(im.pendingStart.begin(), im.pendingStart.end(),
+                                       [](Component* c) { return c->removed_; }),
+                        im.pendingStart.end());
+  im.shapeObjects.erase(
+      std::remove_if(im.shapeObjects.begin(), im.shapeObjects.end(), [](SceneObject* o) {
+        if (o->isDestroyed()) o->engine_->shapeRegistered = false;
+        return o->isDestroyed();
+      }),
+      im.shapeObjects.end());
+
+  for (Component* c : im.removedComponents)
+    if (c->object_ && !c->object_->isDestroyed()) c->object_->freeComponent(c);
+  im.removedComponents.clear();
+  im.graveyard.clear();
+  im.componentsDirty = false;
+}
+
+void Scene::Step(float dt) {
+  dt = Time::CapFrameTime(dt);
+  Time::BeginFrame(dt);
+  // 1. Start what is new or newly shown.
+  startPending();
+  // 2. This frame's pointer, then interface clicks.
+  Pointer::Latch();
+  Ui::ProcessClicks();
+  // 3. Per-frame steps in creation order. Components registered during the
+  // loop are not started yet and so are skipped until the next frame.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->removed_ || !c->started_ || !c->object_->activeInHierarchy()) continue;
+    c->Update(dt);
+  }
+  // 4. Timed sequences and tweens.
+  SceneDetail::RunSequences(*impl_);
+  SceneDetail::RunTweens(*impl_, dt);
+  // 5. Contacts.
+  SceneDetail::RunContacts(*this);
+  // 6. End of frame.
+  endOfFrame();
+}

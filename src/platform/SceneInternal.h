@@ -1,0 +1,99 @@
+#pragma once
+// Engine-private state shared by the engine's own .cpp files: the per-object
+// cache, the scene's bookkeeping, running sequences, tweens and contacts.
+// Game code never includes this.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Sequence.h"
+#include "platform/Tween.h"
+
+struct SceneObject::EngineData {
+  bool inScene = false;          // under the scene root (templates are not)
+  bool shapeRegistered = false;  // listed in Scene::Impl::shapeObjects
+  // World transform cache. Invariant: a dirty object has only dirty descendants.
+  bool dirty = true;
+  bool inverseValid = false;
+  Mat4 world;
+  Mat4 worldInverse;
+  Mat3 worldRotation;
+  Vec3 worldScale{1, 1, 1};
+};
+
+/// One running top-level sequence and the component that owns it.
+struct SequenceState {
+  Sequence::Handle top;
+  Component* owner = nullptr;
+  bool stopped = false;
+  bool finished = false;
+};
+
+struct Scene::Impl {
+  long nextComponentOrder = 1;
+  std::vector<Component*> pendingStart;  // not started yet, creation order
+
+  std::vector<std::shared_ptr<SequenceState>> sequences;
+
+  // Destruction.
+  std::vector<ObjectRef> pendingDestroy;  // marked with Destroy
+  struct Delayed {
+    ObjectRef object;
+    double at;      // Time::time() at which it goes
+    long afterFrame;
+  };
+  std::vector<Delayed> delayed;
+  std::vector<std::unique_ptr<SceneObject>> graveyard;  // detached, freed in step 6
+  std::vector<Component*> removedComponents;            // destroySelf, freed in step 6
+  bool componentsDirty = false;  // components_ holds removed entries
+
+  // Objects with a trigger shape (scene objects only), roughly creation order.
+  std::vector<SceneObject*> shapeObjects;
+  bool shapesNeedSort = false;
+  long lastShapeId = 0;
+
+  // Tweens.
+  struct TweenRec {
+    ObjectRef object;
+    bool scale = false;
+    Vec3 from, to;
+    float seconds = 0;
+    double elapsed = 0;
+    Ease ease = Ease::Linear;
+    long createdFrame = 0;
+    std::function<void()> onComplete;
+  };
+  std::vector<TweenRec> tweens;
+
+  // Contacts.
+  struct Pair {
+    long idA = 0, idB = 0;  // idA < idB
+    ObjectRef a, b;
+  };
+  std::vector<Pair> pairs;  // overlapping after the last contact step, sorted
+  int lastShapeCount = 0;
+
+  // Interface click in progress.
+  ObjectRef clickTarget;
+};
+
+namespace SceneDetail {
+/// Marks an object's world cache (and its subtree's) stale.
+void MarkDirty(SceneObject* o);
+/// Brings the world cache of an object up to date and returns it.
+const SceneObject::EngineData& World(const SceneObject& o);
+/// Runs step 4 (sequences) and the tweens.
+void RunSequences(Scene::Impl& impl);
+void StopSequencesOf(Scene::Impl& impl, const Component* owner);
+void DestroySequenceFrames(Scene::Impl& impl, bool all);
+void RunTweens(Scene::Impl& impl, float dt);
+/// Runs step 5 on the current scene.
+void RunContacts(Scene& scene);
+/// True when an object takes part in contacts now.
+bool TakesPart(const SceneObject& o);
+}  // namespace SceneDetail

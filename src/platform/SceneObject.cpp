@@ -1,0 +1,258 @@
+#include "platform/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/SceneInternal.h"
+
+namespace SceneDetail {
+long& NextObjectId() {
+  static long next = 1;
+  return next;
+}
+
+void MarkDirty(SceneObject* o) {
+  SceneObject::EngineData& e = *o->engine_;
+  if (e.dirty) return;  // its subtree is dirty already
+  e.dirty = true;
+  e.inverseValid = false;
+  for (auto& ch : o->children()) MarkDirty(ch.get());
+}
+
+const SceneObject::EngineData& World(const SceneObject& o) {
+  SceneObject::EngineData& e = *o.engine_;
+  if (!e.dirty) return e;
+  const Mat4 local = Mat4::TRS(o.localPosition(), o.localEulerAngles(), o.localScale());
+  const Mat3 localRot = Mat3::FromEulerDegrees(o.localEulerAngles());
+  if (SceneObject* p = o.parent()) {
+    const SceneObject::EngineData& pe = World(*p);
+    e.world = pe.world * local;
+    e.worldRotation = pe.worldRotation * localRot;
+    const Vec3& s = o.localScale();
+    e.worldScale = {pe.worldScale.x * s.x, pe.worldScale.y * s.y, pe.worldScale.z * s.z};
+  } else {
+    e.world = local;
+    e.worldRotation = localRot;
+    e.worldScale = o.localScale();
+  }
+  e.dirty = false;
+  e.inverseValid = false;
+  return e;
+}
+
+// Puts a subtree that just came under the scene root into the scene: its
+// components join the frame (they start before their next shown frame) and
+// its trigger shapes join the contacts.
+void EnterScene(SceneObject* o, Scene& scene) {
+  o->engine_->inScene = true;
+  for (auto& c : o->components())
+    if (!c->removed()) scene.registerComponent(c.get());
+  if (o->shape()) scene.registerShape(o);
+  for (auto& ch : o->children()) EnterScene(ch.get(), scene);
+}
+}  // namespace SceneDetail
+
+SceneObject::SceneObject(std::string name)
+    : name_(std::move(name)),
+      id_(SceneDetail::NextObjectId()++),
+      alive_(std::make_shared<bool>(true)),
+      engine_(std::make_unique<EngineData>()) {}
+
+SceneObject::~SceneObject() {
+  if (alive_) *alive_ = false;
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->active_ || o->destroyed_) return false;
+  return true;
+}
+
+void SceneObject::setActive(bool shown) { active_ = shown; }
+
+void SceneObject::setParent(SceneObject* newParent) {
+  if (newParent == parent_ && (newParent || engine_->inScene)) return;
+  for (SceneObject* p = newParent; p; p = p->parent_)
+    if (p == this) {
+      Log::Error("setParent: " + name_ + " cannot go under its own descendant");
+      return;
+    }
+  const bool toScene = newParent ? newParent->engine_->inScene : true;
+  if (engine_->inScene && !toScene) {
+    Log::Error("setParent: scene object " + name_ + " cannot move into a template");
+    return;
+  }
+  Scene& scene = Scene::Current();
+  std::vector<std::unique_ptr<SceneObject>>* from = nullptr;
+  if (parent_) {
+    from = &parent_->children_;
+  } else if (engine_->inScene) {
+    from = &scene.roots_;
+  } else {
+    Log::Error("setParent: " + name_ + " is a template root owned by the resources");
+    return;
+  }
+  auto it = std::find_if(from->begin(), from->end(),
+                         [this](const std::unique_ptr<SceneObject>& p) { return p.get() == this; });
+  if (it == from->end()) return;
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  from->erase(it);
+  parent_ = newParent;
+  if (newParent)
+    newParent->children_.push_back(std::move(self));
+  else
+    scene.roots_.push_back(std::move(self));
+  SceneDetail::MarkDirty(this);
+  if (toScene && !engine_->inScene) SceneDetail::EnterScene(this, scene);
+}
+
+SceneObject* SceneObject::findChild(const std::string& name) const {
+  for (auto& ch : children_)
+    if (ch->name_ == name) return ch.get();
+  return nullptr;
+}
+
+SceneObject* SceneObject::find(const std::string& path) const {
+  const SceneObject* at = this;
+  size_t start = 0;
+  while (at) {
+    const size_t slash = path.find('/', start);
+    const std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    at = at->findChild(part);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<SceneObject*>(at);
+}
+
+void SceneObject::setLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  SceneDetail::MarkDirty(this);
+}
+
+void SceneObject::setLocalEulerAngles(const Vec3& e) {
+  localEuler_ = e;
+  SceneDetail::MarkDirty(this);
+}
+
+void SceneObject::setLocalScale(const Vec3& s) {
+  localScale_ = s;
+  SceneDetail::MarkDirty(this);
+}
+
+Vec3 SceneObject::position() const {
+  const Mat4& w = SceneDetail::World(*this).world;
+  return {w.m[12], w.m[13], w.m[14]};
+}
+
+void SceneObject::setPosition(const Vec3& world) {
+  if (!parent_) {
+    setLocalPosition(world);
+    return;
+  }
+  SceneDetail::World(*parent_);
+  EngineData& pe = *parent_->engine_;
+  if (!pe.inverseValid) {
+    pe.worldInverse = pe.world.inverse();
+    pe.inverseValid = true;
+  }
+  setLocalPosition(pe.worldInverse.transformPoint(world));
+}
+
+void SceneObject::translate(const Vec3& delta) {
+  const EngineData& e = SceneDetail::World(*this);
+  setPosition(position() + e.worldRotation * delta);
+}
+
+void SceneObject::translateWorld(const Vec3& delta) { setPosition(position() + delta); }
+
+Mat4 SceneObject::localToWorld() const { return SceneDetail::World(*this).world; }
+
+Vec3 SceneObject::lossyScale() const { return SceneDetail::World(*this).worldScale; }
+
+Mat3 SceneObject::worldRotation() const { return SceneDetail::World(*this).worldRotation; }
+
+MeshRenderer* SceneObject::addRenderer() {
+  if (!renderer_) renderer_ = std::make_unique<MeshRenderer>();
+  return renderer_.get();
+}
+TextLabel* SceneObject::addLabel() {
+  if (!label_) label_ = std::make_unique<TextLabel>();
+  return label_.get();
+}
+UiElement* SceneObject::addUi() {
+  if (!ui_) ui_ = std::make_unique<UiElement>();
+  return ui_.get();
+}
+TriggerShape* SceneObject::addShape() {
+  if (!shape_) {
+    shape_ = std::make_unique<TriggerShape>();
+    if (engine_->inScene) Scene::Current().registerShape(this);
+  }
+  return shape_.get();
+}
+CameraData* SceneObject::addCamera() {
+  if (!camera_) camera_ = std::make_unique<CameraData>();
+  return camera_.get();
+}
+ParticleEffect* SceneObject::addParticles() {
+  if (!particles_) particles_ = std::make_unique<ParticleEffect>();
+  return particles_.get();
+}
+Animator* SceneObject::addAnimator() {
+  if (!animator_) animator_ = std::make_unique<Animator>();
+  return animator_.get();
+}
+SoundSource* SceneObject::addSound() {
+  if (!sound_) sound_ = std::make_unique<SoundSource>();
+  return sound_.get();
+}
+
+void SceneObject::attachComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  if (engine_->inScene && !destroyed_) Scene::Current().registerComponent(raw);
+}
+
+bool SceneObject::componentRemoved(const Component* c) const { return c->removed_; }
+
+void SceneObject::copyStateFrom(const SceneObject& o) {
+  tag_ = o.tag_;
+  layer_ = o.layer_;
+  active_ = o.active_;
+  localPosition_ = o.localPosition_;
+  localEuler_ = o.localEuler_;
+  localScale_ = o.localScale_;
+  auto dup = [](const auto& p) {
+    using T = typename std::decay_t<decltype(p)>::element_type;
+    return p ? std::make_unique<T>(*p) : nullptr;
+  };
+  renderer_ = dup(o.renderer_);
+  label_ = dup(o.label_);
+  ui_ = dup(o.ui_);
+  shape_ = dup(o.shape_);
+  camera_ = dup(o.camera_);
+  particles_ = dup(o.particles_);
+  animator_ = dup(o.animator_);
+  sound_ = dup(o.sound_);
+  SceneDetail::MarkDirty(this);
+}
+
+void SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
+  child->parent_ = this;
+  SceneDetail::MarkDirty(child.get());
+  children_.push_back(std::move(child));
+}
+
+void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
+  c->object_ = this;
+  components_.push_back(std::move(c));
+}
+
+void SceneObject::freeComponent(Component* c) {
+  auto it = std::find_if(components_.begin(), components_.end(),
+                         [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  if (it != components_.end()) components_.erase(it);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Draws the current scene: every shown mesh renderer as instanced draws (one
+// per mesh, whatever the number of soldiers), lit by one soft directional
+// light through the scene's orthographic main camera; playing particle
+// effects as short procedural bursts; troop counts as outlined labels placed
+// over their buildings; then the interface in hierarchy order. Drawing only
+// reads the scene.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RenderStats {
+  int drawCalls = 0;   // draw calls of the last frame
+  int instances = 0;   // mesh instances drawn
+  int culled = 0;      // mesh instances outside the view
+  int labels = 0;      // world labels drawn
+  int uiQuads = 0;     // interface quads (pictures, glyphs, discs)
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  /// Compiles the shaders and makes the buffers and atlases for the current
+  /// GL context; false with a reason in `error`.
+  bool Init(std::string& error);
+  /// Draws one frame of Scene::Current() into a drawable of w by h pixels.
+  /// The interface is laid out on the game's screen of screenW by screenH
+  /// layout pixels (Screen::width/height), stretched over the drawable.
+  void Draw(int w, int h, int screenW, int screenH);
+  /// Reads the frame just drawn as RGBA rows from the top (before the swap).
+  void ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const;
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// Pieces of the windowed driver shared by its play, screenshot, benchmark
+// and self-test modes. Only src/sdl includes this.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "flow/GameScene.h"
+#include "platform/Math.h"
+#include "sdl/WindowDriver.h"
+
+class Renderer;
+
+/// The SDL window with its GL context, and the three sizes that matter:
+/// window points (mouse events), drawable pixels (the viewport) and the
+/// game's screen in layout pixels (Screen::width/height).
+struct GameWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool vsyncOn = false;
+  int windowW = 1, windowH = 1;
+  int drawableW = 1, drawableH = 1;
+  int screenW = 1, screenH = 1;
+  float scale = 1;  // drawable pixels per layout pixel
+
+  bool Create(const std::string& title, int w, int h, bool fullscreen, bool vsync);
+  ~GameWindow();
+  /// Reads the sizes again and hands the game its screen size.
+  void UpdateSize();
+  void ToggleFullscreen();
+};
+
+/// Mouse and touch to the one pointer. A finger drives it from its down to
+/// its up; the mouse only when no finger is down. Synthetic mouse events
+/// made from touches (which == SDL_TOUCH_MOUSEID) are ignored, so a touch
+/// never counts twice.
+class PointerInput {
+ public:
+  /// Feeds the pointer from one event; true when the event was used.
+  bool Handle(const SDL_Event& e, const GameWindow& w);
+  int downs = 0, moves = 0, ups = 0;
+
+ private:
+  Vec2 FromWindow(const GameWindow& w, float x, float y) const;
+  Vec2 FromTouch(const GameWindow& w, float nx, float ny) const;
+  bool mouseDown_ = false;
+  bool finger_ = false;
+  SDL_FingerID fingerId_ = 0;
+};
+
+/// Why the fight is paused: minimised, unfocused, or sent to the background.
+struct PauseState {
+  bool minimised = false, unfocused = false, background = false;
+  void Handle(const SDL_Event& e);
+  bool Paused() const { return minimised || unfocused || background; }
+};
+
+int RunScreenshot(const WindowOptions& o);
+int RunRenderBench(const WindowOptions& o);
+int RunSelfTest(const WindowOptions& o);
+/// Window, renderer and folders for a run without a player (the store stays
+/// in memory unless a save folder is given).
+bool SetUpOffscreenRun(const WindowOptions& o, GameWindow& win, Renderer& renderer, bool vsync);
+/// A fresh game: scene reset, seed, scene built, settings panel added.
+GameSceneRefs StartWindowGame(const WindowOptions& o);

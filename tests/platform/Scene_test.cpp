@@ -1,0 +1,227 @@
+// Lifecycle of components and objects through Scene::Step: start before the
+// first shown frame, per-frame steps, hidden objects, destruction and copies.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headless/HeadlessDriver.h"
+#include "platform/Engine.h"
+
+namespace {
+std::vector<std::string> journal;
+
+struct Recorder : ComponentOf<Recorder> {
+  std::string tag = "r";
+  void Start() override { journal.push_back(tag + ".Start"); }
+  void Update(float) override { journal.push_back(tag + ".Update"); }
+};
+
+// Adds a component to its own object during its first Update.
+struct Spawner : ComponentOf<Spawner> {
+  bool spawned = false;
+  void Update(float) override {
+    journal.push_back("spawner.Update");
+    if (!spawned) {
+      spawned = true;
+      object()->addComponent<Recorder>()->tag = "late";
+    }
+  }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsole(false);
+    Scene::Reset();
+    journal.clear();
+  }
+  Scene& scene() { return Scene::Current(); }
+  HeadlessDriver driver;
+};
+
+TEST_F(SceneTest, StartsBeforeFirstFrameInCreationOrder) {
+  auto* a = scene().CreateObject("A")->addComponent<Recorder>();
+  a->tag = "a";
+  auto* b = scene().CreateObject("B")->addComponent<Recorder>();
+  b->tag = "b";
+  EXPECT_TRUE(journal.empty()) << "nothing runs before the first frame";
+  driver.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update"}));
+  driver.Frame();
+  EXPECT_EQ(journal.size(), 6u) << "Start runs once";
+}
+
+TEST_F(SceneTest, HiddenParentStartsWhenFirstShownAndIsNeitherSteppedNorFound) {
+  SceneObject* slot = scene().CreateObject("slot2");
+  slot->setActive(false);
+  auto* child = scene().CreateObject("child", slot)->addComponent<Recorder>();
+  child->tag = "c";
+  driver.Frames(3);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_FALSE(child->started());
+  EXPECT_EQ(scene().FindComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(scene().FindComponents<Recorder>().empty());
+  EXPECT_EQ(scene().FindObject("child"), nullptr);
+
+  slot->setActive(true);
+  EXPECT_EQ(scene().FindComponent<Recorder>(), child);
+  driver.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.Start", "c.Update"}));
+
+  // Hidden again: no steps, and no second Start when shown once more.
+  slot->setActive(false);
+  driver.Frame();
+  slot->setActive(true);
+  driver.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.Start", "c.Update", "c.Update"}));
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsBeforeTheNextFrame) {
+  scene().CreateObject("S")->addComponent<Spawner>();
+  driver.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"spawner.Update"}));
+  driver.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"spawner.Update", "late.Start", "spawner.Update",
+                                               "late.Update"}));
+}
+
+TEST_F(SceneTest, DestroyAtEndOfFrameKeepsObjectUntilThenAndTakesChildren) {
+  SceneObject* parent = scene().CreateObject("P");
+  SceneObject* child = scene().CreateObject("C", parent);
+  parent->addComponent<Recorder>();
+  ObjectRef refParent(parent), refChild(child);
+  driver.Frame();
+
+  scene().Destroy(parent);
+  EXPECT_TRUE(parent->isMarkedForDestroy());
+  EXPECT_TRUE(child->isMarkedForDestroy());
+  EXPECT_TRUE(refParent) << "still there until the end of the frame";
+  EXPECT_EQ(scene().FindObject("C"), child);
+  driver.Frame();
+  EXPECT_FALSE(refParent);
+  EXPECT_FALSE(refChild);
+  EXPECT_TRUE(scene().roots().empty());
+  EXPECT_EQ(scene().FindComponent<Recorder>(), nullptr);
+}
+
+TEST_F(SceneTest, DestroyImmediateLeavesSearchesAtOnceButMemoryStaysForTheFrame) {
+  SceneObject* parent = scene().CreateObject("P");
+  SceneObject* child = scene().CreateObject("C", parent);
+  auto* rec = child->addComponent<Recorder>();
+  driver.Frame();
+  journal.clear();
+
+  scene().DestroyImmediate(child);
+  EXPECT_EQ(parent->childCount(), 0);
+  EXPECT_EQ(scene().FindObject("C"), nullptr);
+  EXPECT_EQ(scene().FindComponent<Recorder>(), nullptr);
+  EXPECT_FALSE(ObjectRef(child));
+  // The raw pointers held by the running code still read.
+  EXPECT_TRUE(child->isDestroyed());
+  EXPECT_TRUE(rec->removed());
+  EXPECT_EQ(child->name(), "C");
+  driver.Frame();
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(SceneTest, DelayedDestroyWaitsForFrameTime) {
+  SceneObject* o = scene().CreateObject("O");
+  ObjectRef ref(o);
+  scene().Destroy(o, 0.1f);
+  driver.Frames(5);
+  EXPECT_TRUE(ref);
+  driver.Frame();  // six frames of 1/60 s make 0.1 s
+  EXPECT_FALSE(ref);
+}
+
+// A component whose fields point into its own template.
+struct Holder : ComponentOf<Holder> {
+  int count = 3;
+  std::vector<int> path{1, 2};
+  ObjectRef text;      // a child of the template
+  ObjectRef outsider;  // an object outside the template
+  void onCopied(const CopyMap& map) override { text = map.remap(text); outsider = map.remap(outsider); }
+};
+
+TEST_F(SceneTest, InstantiateMakesDeepIndependentCopiesAndRemapsReferences) {
+  SceneObject* tmpl = Resources::NewTemplate("Prefabs/Thing", "Thing");
+  tmpl->setTag("Our");
+  SceneObject* text = Resources::NewTemplateChild(tmpl, "Text");
+  text->addLabel()->text = "7";
+  text->setLocalPosition({0, 1, 0});
+  tmpl->addShape()->size = {2, 2, 2};
+  Material red;
+  red.color = {1, 0, 0, 1};
+  tmpl->addRenderer()->materials.push_back(red);
+  SceneObject* outside = scene().CreateObject("Outside");
+  auto* h = tmpl->addComponent<Holder>();
+  h->text = text;
+  h->outsider = outside;
+
+  SceneObject* parent = scene().CreateObject("Grounds");
+  SceneObject* copy = scene().Instantiate(tmpl, parent);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Thing(Clone)");
+  EXPECT_EQ(copy->parent(), parent);
+  EXPECT_EQ(copy->tag(), "Our");
+  SceneObject* copyText = copy->findChild("Text");
+  ASSERT_NE(copyText, nullptr);
+  ASSERT_NE(copyText, text);
+  auto* ch = copy->getComponent<Holder>();
+  ASSERT_NE(ch, nullptr);
+  EXPECT_EQ(ch->object(), copy);
+  EXPECT_FALSE(ch->started());
+  EXPECT_EQ(ch->text.get(), copyText) << "reference into the template points at the copy";
+  EXPECT_EQ(ch->outsider.get(), outside) << "reference outside the template is kept";
+
+  // Changing the copy leaves the template alone.
+  copyText->label()->text = "3";
+  copyText->setLocalPosition({5, 5, 5});
+  copy->renderer()->materials[0].color = {0, 0, 1, 1};
+  ch->count = 9;
+  ch->path.push_back(3);
+  EXPECT_EQ(text->label()->text, "7");
+  EXPECT_EQ(text->localPosition(), Vec3(0, 1, 0));
+  EXPECT_EQ(tmpl->renderer()->materials[0].color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(h->count, 3);
+  EXPECT_EQ(h->path, (std::vector<int>{1, 2}));
+
+  // The copy lives in the scene, the template does not.
+  driver.Frame();
+  EXPECT_TRUE(ch->started());
+  EXPECT_FALSE(h->started());
+  EXPECT_EQ(scene().FindComponents<Holder>(), (std::vector<Holder*>{ch}));
+  EXPECT_EQ(Physics::LastContactShapeCount(), 1);
+}
+
+TEST_F(SceneTest, UnknownResourceGivesNullAndOneLogLine) {
+  EXPECT_EQ(Resources::Template("Prefabs/Nothing"), nullptr);
+  EXPECT_EQ(Resources::LoadMaterial("Material/Nothing"), nullptr);
+  ASSERT_EQ(Log::Captured().size(), 2u);
+  EXPECT_EQ(Log::Captured()[0].level, LogLevel::Error);
+  EXPECT_NE(Log::Captured()[0].text.find("Prefabs/Nothing"), std::string::npos);
+  EXPECT_EQ(scene().Instantiate(nullptr, nullptr), nullptr);
+}
+
+TEST_F(SceneTest, WorldTransformsFollowParents) {
+  SceneObject* parent = scene().CreateObject("P");
+  parent->setLocalPosition({10, 0, 0});
+  parent->setLocalEulerAngles({0, 90, 0});
+  parent->setLocalScale({2, 2, 2});
+  SceneObject* child = scene().CreateObject("C", parent);
+  child->setLocalPosition({0, 0, 1});  // +z turned by 90 about y is +x
+  auto near = [](Vec3 a, Vec3 b) { return Vec3::Distance(a, b) < 1e-4f; };
+  EXPECT_TRUE(near(child->position(), {12, 0, 0}));
+  parent->setLocalPosition({0, 0, 0});
+  EXPECT_TRUE(near(child->position(), {2, 0, 0})) << "a parent move reaches the cached child";
+  child->setPosition({0, 4, 0});
+  EXPECT_TRUE(near(child->localPosition(), {0, 2, 0}));
+  child->translate({0, 0, 1});  // own forward is world +x; scale not applied
+  EXPECT_TRUE(near(child->position(), {1, 4, 0}));
+  EXPECT_TRUE(near(child->lossyScale(), {2, 2, 2}));
+  EXPECT_EQ(parent->find("C"), child);
+  EXPECT_EQ(parent->find("C/D"), nullptr);
+}
+}  // namespace
