@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by scripts/play, scripts/test and scripts/bench: installs what the
 # build needs on Debian 12 and configures and builds one CMake build folder.
 # Source it; do not run it.
@@ -43,13 +44,13 @@ ensure_packages() {
   if [[ "$(id -u)" -ne 0 ]]; then
     say "missing packages: ${missing[*]}"
     say "run as root, then start this script again:"
-    printf '  apt-get update && apt-get install -y --no-install-recommends %s\n' "${missing[*]}" >&2
+    printf '  apt-get update && apt-get install -y %s\n' "${missing[*]}" >&2
     exit 1
   fi
   say "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+  apt-get install -y "${missing[@]}"
 }
 
 # configure FOLDER [CMAKE OPTIONS...]
@@ -82,4 +83,5 @@ build() {
 
 # Configure and build options of the Release build that scripts/play and
 # scripts/bench share (one folder, so neither rebuilds the other's work).
+# shellcheck disable=SC2034  # used by the scripts that source this file
 RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTINTWAR_WINDOW=ON -DTINTWAR_TESTS=OFF -DTINTWAR_BENCH=ON)

@@ -6,32 +6,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/HeadlessGame.h"
+#include "app/LevelChecker.h"
 #include "app/Options.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Store.h"
 
-#include "app/LevelChecker.h"
-
-// The headless game and the window arrive piece by piece; until a mode's code
-// is in the tree, main keeps a plain engine run for it (see below).
-#if __has_include("app/HeadlessGame.h") && __has_include("app/HeadlessGame.cpp")
-#include "app/HeadlessGame.h"
-#define TINTWAR_HAS_HEADLESS_GAME 1
-#else
-#include "headless/HeadlessDriver.h"
-#include "platform/Scene.h"
-#endif
-
-#if defined(TINTWAR_WINDOW) && __has_include("sdl/WindowDriver.cpp")
+#ifdef TINTWAR_WINDOW
 #include "sdl/WindowDriver.h"
-#define TINTWAR_HAS_WINDOW 1
 #endif
 
 namespace {
@@ -51,11 +41,12 @@ fs::path ExecutableFolder(const char* argv0) {
 // SDL for the per-user preference folder; a build without SDL follows the
 // XDG rule that SDL itself uses on Linux.
 std::string DefaultStoreFolder() {
-#ifdef TINTWAR_HAS_WINDOW
+#ifdef TINTWAR_WINDOW
   std::string folder = DefaultSaveFolder();
   if (!folder.empty()) return folder;
 #endif
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "tintwar").string();
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return (fs::path(xdg) / "tintwar").string();
   if (const char* home = std::getenv("HOME"); home && *home)
     return (fs::path(home) / ".local" / "share" / "tintwar").string();
   // No home at all (a bare container): keep the progress beside the working folder.
@@ -68,7 +59,6 @@ int RefuseCommandLine(const std::string& error) {
 }
 
 int RunHeadless(const Options& o) {
-#ifdef TINTWAR_HAS_HEADLESS_GAME
   HeadlessOptions h;
   h.autoplay = o.autoplay;
   h.level = o.level;
@@ -79,25 +69,17 @@ int RunHeadless(const Options& o) {
   h.levels = o.levels;
   h.trace = o.trace;
   return RunHeadlessGame(h, std::cout);
-#else
-  // The engine alone: an empty scene stepped at the fixed frame time.
-  Scene::Reset();
-  HeadlessDriver driver(o.dt);
-  if (o.frames > 0)
-    for (long i = 0; i < o.frames; ++i) driver.Frame();
-  else
-    driver.RunSeconds(float(o.seconds > 0 ? o.seconds : 1.0));
-  std::cout << "result: " << driver.frames() << " frames\n";
-  return 0;
-#endif
 }
 
 int RunWindow(const Options& o, const std::string& saveFolder) {
-#ifdef TINTWAR_HAS_WINDOW
+#ifdef TINTWAR_WINDOW
   WindowOptions w;
   w.fullscreen = o.fullscreen;
-  w.seed = unsigned(o.seed);
-  w.hasSeed = true;
+  // The window reseeds at every game it starts; a seed too wide for it is
+  // left as main() set it rather than cut to another game's seed.
+  using WindowSeed = decltype(w.seed);
+  w.hasSeed = o.seed <= std::numeric_limits<WindowSeed>::max();
+  w.seed = WindowSeed(o.seed);
   w.dataFolder = DataFiles::Folder();
   w.saveFolder = saveFolder;
   w.screenshotFile = o.screenshot;
@@ -105,6 +87,8 @@ int RunWindow(const Options& o, const std::string& saveFolder) {
   w.level = o.level;
   w.autoplay = o.autoplay;
   w.benchRender = o.benchRender;
+  w.screenshotScene = o.screenshotScene;
+  w.selfTest = o.selfTest;
   return RunWindowed(w);
 #else
   (void)o;
@@ -126,7 +110,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir : (ExecutableFolder(argv[0]) / "data").string());
+  DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir
+                                          : (ExecutableFolder(argv[0]) / "data").string());
 
   // The checker reads level files only: no store, no random numbers.
   if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout);
@@ -137,7 +122,7 @@ int main(int argc, char** argv) {
   // A headless run or a screenshot replays the same game unless told
   // otherwise; play in a window gets a fresh seed, logged so that a game
   // can be replayed with --seed.
-  const bool window = !o.headless && o.screenshot.empty() && !o.benchRender;
+  const bool window = !o.headless && o.screenshot.empty() && !o.benchRender && o.selfTest.empty();
   if (!o.hasSeed && window) {
     o.seed = std::random_device{}();
     Log::Info("seed " + std::to_string(o.seed));

@@ -7,28 +7,19 @@
 
 #include "ai/ScriptTables.h"
 #include "app/Trace.h"
-
-// While the other subsystems' headers are being written, the parts of this
-// file that call into them build only once they exist.
-#if __has_include("flow/GameData.h") && __has_include("flow/PlayerData.h") &&       \
-    __has_include("feedback/Guide.h") && __has_include("map/AStar.h") &&           \
-    __has_include("map/MapScripts.h") && __has_include("skins/SkinData.h") &&      \
-    __has_include("units/EnemySquar.h")
-#define ENEMYAI_FULL 1
+#include "feedback/Guide.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
-#include "feedback/Guide.h"
 #include "map/AStar.h"
 #include "map/MapScripts.h"
 #include "map/NodeManager.h"
 #include "skins/SkinData.h"
 #include "units/EnemySquar.h"
-#endif
 
 namespace {
 
 // Shortest decimal text that reads back as the same float (603 -> "603").
-[[maybe_unused]] std::string FloatText(float v) {
+std::string FloatText(float v) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
@@ -146,8 +137,6 @@ void EnemyAI::VideoHand(const Vec3& vector) {
   hand->setLocalPosition(p - Vec3(static_cast<float>(Screen::width() / 2 - 40),
                                   static_cast<float>(Screen::height() / 2 + 15), 0));
 }
-
-#ifdef ENEMYAI_FULL
 
 void EnemyAI::Start() {
   // The scripted mode is tied to the level this component first meets.
@@ -392,20 +381,3 @@ void EnemyAI::AIAction(float time) {
     ainumst[k] += 1;
   }
 }
-
-#else
-
-void EnemyAI::Start() {}
-void EnemyAI::Update(float dt) { (void)dt; }
-void EnemyAI::clear() {
-  actionNum = {0, 0, 0};
-  houseVector.clear();
-  endHandled = false;
-}
-void EnemyAI::SetSkin() {}
-void EnemyAI::DecisionPass(int c) { (void)c; }
-void EnemyAI::IsEnd() {}
-void EnemyAI::GetAIaction() {}
-void EnemyAI::AIAction(float time) { (void)time; }
-
-#endif

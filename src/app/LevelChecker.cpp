@@ -50,7 +50,7 @@ bool CheckFile(const std::string& path, std::ostream& out) {
     return false;
   }
   out << path << ": ok (" << parse.width << " x " << parse.rows << " cells, " << parse.buildings
-      << (parse.buildings == 1 ? " building)" : " buildings)") << "\n";
+      << " buildings)\n";
   return true;
 }
 

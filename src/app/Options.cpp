@@ -47,7 +47,8 @@ std::string PositiveInt(const char* name, const std::string& value, int& out) {
   long n = 0;
   std::string error = Positive(name, value, n);
   if (!error.empty()) return error;
-  if (n > std::numeric_limits<int>::max()) return std::string(name) + ": '" + value + "' is too large";
+  if (n > std::numeric_limits<int>::max())
+    return std::string(name) + ": '" + value + "' is too large";
   out = int(n);
   return {};
 }
@@ -60,14 +61,19 @@ std::string NotEmpty(const char* name, const std::string& value, std::string& ou
 
 const std::vector<OptionSpec>& Specs() {
   static const std::vector<OptionSpec> specs = {
-      {"--headless", false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+      {"--headless", false,
+       [](Options& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+       }},
       {"--seconds", true,
        [](Options& o, const std::string& v) {
          if (!ReadReal(v, o.seconds) || o.seconds <= 0)
            return "--seconds: '" + v + "' is not a number of seconds above 0";
          return std::string();
        }},
-      {"--frames", true, [](Options& o, const std::string& v) { return Positive("--frames", v, o.frames); }},
+      {"--frames", true,
+       [](Options& o, const std::string& v) { return Positive("--frames", v, o.frames); }},
       {"--dt", true,
        [](Options& o, const std::string& v) {
          double dt = 0;
@@ -78,21 +84,58 @@ const std::vector<OptionSpec>& Specs() {
        }},
       {"--seed", true,
        [](Options& o, const std::string& v) {
-         if (!ReadWhole(v, o.seed)) return "--seed: '" + v + "' is not a whole number from 0 to 2^64-1";
+         if (!ReadWhole(v, o.seed))
+           return "--seed: '" + v + "' is not a whole number from 0 to 2^64-1";
          o.hasSeed = true;
          return std::string();
        }},
-      {"--data-dir", true, [](Options& o, const std::string& v) { return NotEmpty("--data-dir", v, o.dataDir); }},
-      {"--save-dir", true, [](Options& o, const std::string& v) { return NotEmpty("--save-dir", v, o.saveDir); }},
-      {"--check-levels", false, [](Options& o, const std::string&) { o.checkLevels = true; return std::string(); }},
-      {"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
-      {"--levels", true, [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
-      {"--level", true, [](Options& o, const std::string& v) { return PositiveInt("--level", v, o.level); }},
-      {"--trace", true, [](Options& o, const std::string& v) { return NotEmpty("--trace", v, o.trace); }},
+      {"--data-dir", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--data-dir", v, o.dataDir); }},
+      {"--save-dir", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--save-dir", v, o.saveDir); }},
+      {"--check-levels", false,
+       [](Options& o, const std::string&) {
+         o.checkLevels = true;
+         return std::string();
+       }},
+      {"--autoplay", false,
+       [](Options& o, const std::string&) {
+         o.autoplay = true;
+         return std::string();
+       }},
+      {"--levels", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
+      {"--level", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--level", v, o.level); }},
+      {"--trace", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--trace", v, o.trace); }},
       {"--screenshot", true,
        [](Options& o, const std::string& v) { return NotEmpty("--screenshot", v, o.screenshot); }},
-      {"--fullscreen", false, [](Options& o, const std::string&) { o.fullscreen = true; return std::string(); }},
-      {"--bench-render", false, [](Options& o, const std::string&) { o.benchRender = true; return std::string(); }},
+      {"--screenshot-scene", true,
+       [](Options& o, const std::string& v) {
+         for (const char* s : {"start", "fight", "win", "lose", "skin"})
+           if (v == s) {
+             o.screenshotScene = v;
+             return std::string();
+           }
+         return "--screenshot-scene: '" + v + "' is not one of start, fight, win, lose, skin";
+       }},
+      {"--selftest", true,
+       [](Options& o, const std::string& v) {
+         if (v != "input") return "--selftest: '" + v + "' is not a self-test (input)";
+         o.selfTest = v;
+         return std::string();
+       }},
+      {"--fullscreen", false,
+       [](Options& o, const std::string&) {
+         o.fullscreen = true;
+         return std::string();
+       }},
+      {"--bench-render", false,
+       [](Options& o, const std::string&) {
+         o.benchRender = true;
+         return std::string();
+       }},
   };
   return specs;
 }
@@ -112,8 +155,10 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
       if (g == name) return true;
     return false;
   };
-  int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) + int(o.benchRender);
-  if (modes > 1) return "choose one of --check-levels, --headless, --screenshot and --bench-render";
+  int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) +
+              int(o.benchRender) + int(!o.selfTest.empty());
+  if (modes > 1)
+    return "choose one of --check-levels, --headless, --screenshot, --bench-render and --selftest";
 
   if (o.checkLevels) {
     for (const std::string& g : given)
@@ -126,6 +171,8 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
   for (const char* name : {"--frames", "--autoplay"})
     if (has(name) && !o.headless && !screenshot)
       return std::string(name) + " works only with --headless or --screenshot";
+  if (has("--screenshot-scene") && !screenshot)
+    return "--screenshot-scene works only with --screenshot";
   if (o.fullscreen && (o.headless || screenshot || o.benchRender))
     return "--fullscreen works only when playing in a window";
   if (has("--level") && o.benchRender) return "--level does not go with --bench-render";
@@ -144,13 +191,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return result;
   };
 
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+  // Asking for help always gets it, whatever else is on the line.
+  for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       o.help = true;
       result.ok = true;
       return result;
     }
+  }
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     // Level files to check follow --check-levels up to the next option.
     if (o.checkLevels && given.back() == "--check-levels" && arg.rfind("--", 0) != 0) {
       o.checkPaths.push_back(arg);
@@ -186,9 +237,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageLine() {
-  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay] [--levels N]"
-         " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay]] [--bench-render] [--fullscreen]"
-         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [FILE or DIR ...]] [--help]";
+  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay] "
+         "[--levels N]"
+         " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay] [--screenshot-scene S]]"
+         " [--bench-render] "
+         "[--fullscreen]"
+         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [FILE or DIR "
+         "...]] [--help]";
 }
 
 std::string HelpText() {
@@ -209,6 +264,9 @@ std::string HelpText() {
          "  --data-dir DIR       read-only game data (default: \"data\" beside the executable)\n"
          "  --save-dir DIR       folder of the saved progress and settings\n"
          "  --screenshot FILE    render --frames frames (default 120) and write the last as PNG\n"
+         "  --screenshot-scene S with --screenshot: first reach screen S (start, fight, win,\n"
+         "                       lose, skin), then run the frames; FILE.probe tells what stands where\n"
+         "  --selftest input     check the window's mouse and touch handling (for the tests)\n"
          "  --fullscreen         open the window full screen (F11 toggles)\n"
          "  --bench-render       render benchmark: frames a second, draw calls, peak memory\n"
          "  --check-levels [FILE or DIR ...]\n"

@@ -40,6 +40,11 @@ struct Options {
   std::string trace;
   /// Render --frames frames in a window and write the last one as a PNG here.
   std::string screenshot;
+  /// With --screenshot: the screen to reach before the frames run ("start",
+  /// "fight", "win", "lose", "skin"; empty: none, the frames run from launch).
+  std::string screenshotScene;
+  /// A self-test of the window backend (the tests run "input").
+  std::string selfTest;
   /// Open the window full screen.
   bool fullscreen = false;
   /// Run the render benchmark and print its figures.

@@ -13,9 +13,10 @@
 // Primitives: "cube" 1 x 1 x 1 centred; "sphere" diameter 1 centred;
 // "cylinder" and "cone" radius 0.5 from y = -0.5 to 0.5; "plane" 1 x 1 in xz
 // facing +y; "ring" a flat band from radius 0.4 to 0.5 at y = 0 (effects).
-// "plate" is a slab in the xy plane (x and y from -0.5 to 0.5, thickness
-// 0.1 along z), so that its first two scale axes stretch it; the scene turns
-// it to lie flat. "tile" is one cell of ground, 0.96 wide, its top at
+// "plate" is a slab in the xy plane (x from -0.675 to 0.675, y from -0.44
+// to 0.44, thickness 0.1 along z), so that its first two scale axes stretch
+// it; the scene turns it to lie flat (rotation (90, 90, 0): x along the rows,
+// y along the columns). "tile" is one cell of ground, 0.96 wide, its top at
 // y = 0.05. "wall" is a 1 x 1 x 1 stone block centred on its cell. "laser"
 // is a band of light 1 wide in x and 0.5 deep in z, from y = 0 to 0.8.
 
@@ -46,6 +47,8 @@ class Builder {
     scale_ = scale;
   }
   void Unplace() { Place({0, 0, 0}); }
+  /// A scale applied to the whole model, after any placement.
+  void SetBase(float scale) { base_ = scale; }
 
   /// A flat-shaded polygon (convex, counter-clockwise seen from the front).
   void Face(const std::vector<Vec3>& pts, const Color& c) {
@@ -142,19 +145,19 @@ class Builder {
     Face(front, ends);
   }
 
-  /// Flat band between radii r0 and r1 at height y, seen from above and below.
+  /// Flat band between radii r0 and r1 at height y, facing up (faces are
+  /// drawn from both sides, so one is enough).
   void Band(float y, float r0, float r1, int seg, const Color& c) {
     for (int i = 0; i < seg; ++i) {
       const float a = 2 * kPi * i / seg, b = 2 * kPi * (i + 1) / seg;
       const Vec3 p0{std::sin(a) * r0, y, std::cos(a) * r0}, p1{std::sin(a) * r1, y, std::cos(a) * r1};
       const Vec3 q0{std::sin(b) * r0, y, std::cos(b) * r0}, q1{std::sin(b) * r1, y, std::cos(b) * r1};
       Face({p0, p1, q1, q0}, c);
-      Face({p0, q0, q1, p1}, c);
     }
   }
 
  private:
-  Vec3 Xf(const Vec3& p) const { return rot_ * (p * scale_) + offset_; }
+  Vec3 Xf(const Vec3& p) const { return (rot_ * (p * scale_) + offset_) * base_; }
   static Vec3 Normal(const Vec3& a, const Vec3& b, const Vec3& c) {
     // Points listed counter-clockwise as seen from the side the face shows.
     Vec3 n = Vec3::Cross(b - a, c - a);
@@ -172,6 +175,7 @@ class Builder {
   Vec3 offset_{0, 0, 0};
   Mat3 rot_;
   float scale_ = 1;
+  float base_ = 1;
 };
 
 using BuildFn = void (*)(Builder&);
@@ -218,9 +222,12 @@ void Wall(Builder& b) {
 }
 
 void Plate(Builder& b) {
-  // The board under the map: a slab with a darker rim.
-  b.Box({-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, kShade);
-  b.Box({-0.47f, -0.47f, -0.06f}, {0.47f, 0.47f, 0.06f}, kWhite);
+  // The board under the map: a slab with a darker rim. The map build scales
+  // it by (1 + rows x 0.74, 1 + columns x 1.14); these proportions make that
+  // cover the rows and columns with a small margin.
+  const float hx = 0.675f, hy = 0.44f;
+  b.Box({-hx, -hy, -0.05f}, {hx, hy, 0.05f}, kShade);
+  b.Box({-hx + 0.03f, -hy + 0.03f, -0.06f}, {hx - 0.03f, hy - 0.03f, 0.06f}, kWhite);
 }
 
 void Obstacle(Builder& b) {
@@ -240,22 +247,31 @@ void Obstacle(Builder& b) {
 // ---------------------------------------------------------------- buildings
 // Footprints stay within +-0.45 so that neighbouring buildings never touch.
 
+// Seen from above, the roofs fill most of a building's picture: they carry
+// the full camp colour, the walls a shade of it.
+const Color kWall{0.8f, 0.8f, 0.82f, 1};
+// Buildings are the pieces the player reads the game by: drawn a little
+// larger than their proportions below, still inside their cell.
+constexpr float kBuildingScale = 1.12f;
+
 void Building1(Builder& b) {
+  b.SetBase(kBuildingScale);
   // Level 1: a cottage with a gable roof and a door.
-  b.Box({-0.32f, 0, -0.28f}, {0.32f, 0.42f, 0.28f}, kWhite);
-  b.Prism({{-0.4f, 0.42f}, {0.4f, 0.42f}, {0, 0.72f}}, -0.34f, 0.34f, kDeep, kShade);
+  b.Box({-0.32f, 0, -0.28f}, {0.32f, 0.42f, 0.28f}, kWall);
+  b.Prism({{-0.4f, 0.42f}, {0.4f, 0.42f}, {0, 0.72f}}, -0.34f, 0.34f, kWhite, kShade);
   b.Box({-0.08f, 0, -0.29f}, {0.08f, 0.24f, -0.27f}, kDark);
   b.Box({0.15f, 0.2f, -0.29f}, {0.25f, 0.3f, -0.27f}, kDark);
   b.Box({-0.25f, 0.2f, -0.29f}, {-0.15f, 0.3f, -0.27f}, kDark);
 }
 
 void Building2(Builder& b) {
+  b.SetBase(kBuildingScale);
   // Level 2: a two-storey house with a wing and a chimney; its ridge runs
   // higher and further back than the cottage's.
-  b.Box({-0.38f, 0, -0.3f}, {0.38f, 0.62f, 0.3f}, kWhite);
-  b.Box({-0.4f, 0.3f, -0.32f}, {0.4f, 0.34f, 0.32f}, kShade);  // storey band
-  b.Prism({{-0.45f, 0.62f}, {0.45f, 0.62f}, {0.0f, 0.9f}}, -0.38f, 0.38f, kDeep, kShade);
-  b.Box({0.18f, 0.7f, 0.05f}, {0.3f, 1.0f, 0.17f}, kShade);  // chimney
+  b.Box({-0.38f, 0, -0.3f}, {0.38f, 0.62f, 0.3f}, kWall);
+  b.Box({-0.4f, 0.3f, -0.32f}, {0.4f, 0.34f, 0.32f}, kDeep);  // storey band
+  b.Prism({{-0.45f, 0.62f}, {0.45f, 0.62f}, {0.0f, 0.9f}}, -0.38f, 0.38f, kWhite, kShade);
+  b.Box({0.18f, 0.7f, 0.05f}, {0.3f, 1.0f, 0.17f}, kDeep);  // chimney
   b.Box({-0.09f, 0, -0.31f}, {0.09f, 0.26f, -0.29f}, kDark);
   for (float x : {-0.26f, 0.2f}) b.Box({x, 0.12f, -0.31f}, {x + 0.1f, 0.24f, -0.29f}, kDark);
   for (float x : {-0.26f, -0.05f, 0.16f})
@@ -263,14 +279,15 @@ void Building2(Builder& b) {
 }
 
 void Building3(Builder& b) {
+  b.SetBase(kBuildingScale);
   // Level 3: a round castle keep with battlements and a pennant.
-  b.Cylinder(0, 0.95f, 0.3f, 16, kWhite, kShade);
+  b.Cylinder(0, 0.95f, 0.3f, 16, kWall, kWhite);
   b.Frustum(0, 0.4f, 0.12f, 0.34f, 16, kShade, kShade);  // plinth
-  b.Cylinder(0.95f, 1.05f, 0.36f, 16, kShade, kShade);    // parapet
+  b.Cylinder(0.95f, 1.05f, 0.36f, 16, kWhite, kWhite);    // parapet
   for (int i = 0; i < 8; ++i) {
     const float a = 2 * kPi * i / 8;
     b.Place({std::sin(a) * 0.3f, 1.05f, std::cos(a) * 0.3f}, {0, a * 180 / kPi, 0});
-    b.BoxC({0, 0.07f, 0}, {0.12f, 0.14f, 0.1f}, kShade);
+    b.BoxC({0, 0.07f, 0}, {0.12f, 0.14f, 0.1f}, kWhite);
   }
   b.Unplace();
   b.Box({-0.08f, 0.1f, -0.31f}, {0.08f, 0.36f, -0.26f}, kDark);  // gate

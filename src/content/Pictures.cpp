@@ -1,16 +1,16 @@
 // The interface pictures, drawn in code into RGBA pictures: the skin screen's
 // icons and tag buttons, the drag arrow, the tutorial hand, buttons, panels
-// and the settings icons. Shapes are anti-aliased by coverage: every pixel is
-// sampled 4 x 4 times against the shape.
+// and the settings icons. Every shape is a signed distance (pixels, negative
+// inside), so one evaluation per pixel gives its anti-aliased coverage.
 //
 // Paths:
 //   "Texture/soldiericon/sold1".."sold5"   soldier skin icons (128 x 128)
 //   "Texture/decorateicon/dec1".."dec5"    decoration skin icons (128 x 128)
 //   "Texture/chooseUI/tagground"           open tag button (200 x 80)
 //   "Texture/chooseUI/taggroundclose"      closed tag button (200 x 80)
-//   "Texture/UI/arrow"                     drag arrow, pointing right (1024 x 64);
+//   "Texture/UI/arrow"                     drag arrow, pointing right (512 x 48);
 //                                          its head is at the right end
-//   "Texture/UI/hand"                      tutorial hand, finger up (128 x 160)
+//   "Texture/UI/hand"                      tutorial hand, finger up (128 x 128)
 //   "Texture/UI/button"                    rounded button, white to tint (256 x 96)
 //   "Texture/UI/buttongreen", "Texture/UI/buttonorange"  coloured buttons
 //   "Texture/UI/panel"                     rounded panel, white to tint (256 x 256)
@@ -45,6 +45,8 @@ Rgba Mix(const Rgba& a, const Rgba& b, float t) {
           a.a + (b.a - a.a) * t};
 }
 
+struct Shape;
+
 /// A picture being drawn: straight (not premultiplied) colour, y down.
 class Canvas {
  public:
@@ -52,24 +54,10 @@ class Canvas {
   int w() const { return w_; }
   int h() const { return h_; }
 
-  /// Paints every pixel where `inside(x, y)` holds, coverage sampled 4 x 4;
-  /// the colour may vary over the picture.
-  void Fill(const std::function<bool(float, float)>& inside,
-            const std::function<Rgba(float, float)>& color) {
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < 4; ++sy)
-          for (int sx = 0; sx < 4; ++sx)
-            if (inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4)) ++hits;
-        if (!hits) continue;
-        Rgba c = color(x + 0.5f, y + 0.5f);
-        c.a *= hits / 16.0f;
-        Over(x, y, c);
-      }
-  }
-  void Fill(const std::function<bool(float, float)>& inside, const Rgba& c) {
-    Fill(inside, [c](float, float) { return c; });
+  /// Paints the shape; the colour may vary over the picture.
+  void Fill(const Shape& shape, const std::function<Rgba(float, float)>& color);
+  void Fill(const Shape& shape, const Rgba& c) {
+    Fill(shape, [c](float, float) { return c; });
   }
 
   Picture Done() const {
@@ -103,48 +91,77 @@ class Canvas {
 };
 
 // ---------------------------------------------------------------- shapes
-using Shape = std::function<bool(float, float)>;
+/// A shape: its signed distance in pixels (negative inside) and the box
+/// outside which it is empty.
+struct Shape {
+  std::function<float(float, float)> d;
+  float x0, y0, x1, y1;
+};
+
+void Canvas::Fill(const Shape& shape, const std::function<Rgba(float, float)>& color) {
+  const int xa = std::max(0, int(std::floor(shape.x0)) - 1), xb = std::min(w_, int(std::ceil(shape.x1)) + 1);
+  const int ya = std::max(0, int(std::floor(shape.y0)) - 1), yb = std::min(h_, int(std::ceil(shape.y1)) + 1);
+  for (int y = ya; y < yb; ++y)
+    for (int x = xa; x < xb; ++x) {
+      const float cover = std::clamp(0.5f - shape.d(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
+      if (cover <= 0) continue;
+      Rgba c = color(x + 0.5f, y + 0.5f);
+      c.a *= cover;
+      Over(x, y, c);
+    }
+}
+
+inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float l2 = dx * dx + dy * dy;
+  const float t = l2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l2, 0.0f, 1.0f) : 0;
+  return Len(ax + dx * t - x, ay + dy * t - y);
+}
 
 Shape Circle(float cx, float cy, float r) {
-  return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+  return {[=](float x, float y) { return Len(x - cx, y - cy) - r; }, cx - r, cy - r, cx + r, cy + r};
 }
 Shape Ellipse(float cx, float cy, float rx, float ry) {
-  return [=](float x, float y) {
-    const float u = (x - cx) / rx, v = (y - cy) / ry;
-    return u * u + v * v <= 1;
-  };
+  // Distance scaled by the smaller radius: close enough at the edge for
+  // anti-aliasing.
+  const float k = std::min(rx, ry);
+  return {[=](float x, float y) { return (Len((x - cx) / rx, (y - cy) / ry) - 1) * k; },
+          cx - rx, cy - ry, cx + rx, cy + ry};
 }
 Shape RoundRect(float x0, float y0, float x1, float y1, float r) {
-  return [=](float x, float y) {
-    if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-    const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-  };
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
+  return {[=](float x, float y) {
+            const float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
+            return Len(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+          },
+          x0, y0, x1, y1};
 }
-Shape Rect(float x0, float y0, float x1, float y1) {
-  return [=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-}
+Shape Rect(float x0, float y0, float x1, float y1) { return RoundRect(x0, y0, x1, y1, 0); }
 /// A thick segment with round ends.
 Shape Capsule(float ax, float ay, float bx, float by, float r) {
-  return [=](float x, float y) {
-    const float dx = bx - ax, dy = by - ay;
-    const float l2 = dx * dx + dy * dy;
-    float t = l2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const float px = ax + dx * t - x, py = ay + dy * t - y;
-    return px * px + py * py <= r * r;
-  };
+  return {[=](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) - r; },
+          std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r};
 }
-/// A polygon (any winding), even-odd rule.
+/// A polygon (any winding), even-odd rule for the inside.
 Shape Poly(std::vector<Vec2> pts) {
-  return [pts = std::move(pts)](float x, float y) {
-    bool in = false;
-    for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-      const Vec2 a = pts[i], b = pts[j];
-      if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
-  };
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const Vec2& p : pts) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {[pts = std::move(pts)](float x, float y) {
+            bool in = false;
+            float d = 1e9f;
+            for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+              const Vec2 a = pts[i], b = pts[j];
+              if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+              d = std::min(d, SegmentDistance(x, y, a.x, a.y, b.x, b.y));
+            }
+            return in ? -d : d;
+          },
+          x0, y0, x1, y1};
 }
 Shape Star(float cx, float cy, float r0, float r1, int points, float turn = 0) {
   std::vector<Vec2> pts;
@@ -155,17 +172,16 @@ Shape Star(float cx, float cy, float r0, float r1, int points, float turn = 0) {
   }
   return Poly(pts);
 }
-Shape Ring(float cx, float cy, float r0, float r1) {
-  return [=](float x, float y) {
-    const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-    return d >= r0 * r0 && d <= r1 * r1;
-  };
-}
 Shape Union(Shape a, Shape b) {
-  return [a, b](float x, float y) { return a(x, y) || b(x, y); };
+  const float x0 = std::min(a.x0, b.x0), y0 = std::min(a.y0, b.y0);
+  const float x1 = std::max(a.x1, b.x1), y1 = std::max(a.y1, b.y1);
+  return {[a = std::move(a.d), b = std::move(b.d)](float x, float y) { return std::min(a(x, y), b(x, y)); },
+          x0, y0, x1, y1};
 }
 Shape Minus(Shape a, Shape b) {
-  return [a, b](float x, float y) { return a(x, y) && !b(x, y); };
+  const float x0 = a.x0, y0 = a.y0, x1 = a.x1, y1 = a.y1;
+  return {[a = std::move(a.d), b = std::move(b.d)](float x, float y) { return std::max(a(x, y), -b(x, y)); },
+          x0, y0, x1, y1};
 }
 
 /// Top-to-bottom gradient.
@@ -177,7 +193,15 @@ const Rgba kInk{0.13f, 0.15f, 0.22f, 1};
 const Rgba kWhiteC{1, 1, 1, 1};
 const Rgba kBlueC{0.22f, 0.52f, 0.98f, 1};
 
-void Save(const std::string& path, const Canvas& c) { Resources::AddPicture(path, c.Done()); }
+// Drawing every picture takes a few tens of milliseconds, and a new scene
+// (every test, every replayed run) registers them again: they are drawn once
+// per process and copied into the registry after that.
+std::vector<std::pair<std::string, Picture>>& Drawn() {
+  static std::vector<std::pair<std::string, Picture>> pictures;
+  return pictures;
+}
+
+void Save(const std::string& path, const Canvas& c) { Drawn().emplace_back(path, c.Done()); }
 
 // ---------------------------------------------------------------- skin icons
 
@@ -321,15 +345,14 @@ void Round() {
 
 void Arrow() {
   // A long arrow whose head sits at the right end; the fill amount shows the
-  // part of it between the source building and the finger.
-  Canvas c(1024, 64);
+  // part of it between the source building and the finger. The interface
+  // stretches it about four times along its length.
+  Canvas c(512, 48);
   const Rgba edge{0.1f, 0.2f, 0.45f, 0.9f};
-  const Shape shaft = Rect(0, 22, 970, 42);
-  const Shape head = Poly({{950, 4}, {1022, 32}, {950, 60}});
-  c.Fill(Union(Rect(0, 18, 972, 46), Poly({{944, 0}, {1024, 32}, {944, 64}})), edge);
-  c.Fill(Union(shaft, head), [](float x, float y) {
-    const float stripe = std::fmod(x, 48.0f) < 24 ? 1.0f : 0.88f;
-    const float t = std::fabs(y - 32) / 28;
+  c.Fill(Union(Rect(0, 14, 494, 34), Poly({{470, 0}, {512, 24}, {470, 48}})), edge);
+  c.Fill(Union(Rect(0, 17, 486, 31), Poly({{474, 4}, {507, 24}, {474, 44}})), [](float x, float y) {
+    const float stripe = std::fmod(x, 24.0f) < 12 ? 1.0f : 0.88f;
+    const float t = std::fabs(y - 24) / 20;
     return Rgba{stripe, stripe, stripe, 1 - 0.1f * t};
   });
   Save("Texture/UI/arrow", c);
@@ -337,23 +360,22 @@ void Arrow() {
 
 void Hand() {
   // A pointing hand, finger up, with a dark outline so it reads on any map.
-  Canvas c(128, 160);
+  // Square, like the element that shows it.
+  Canvas c(128, 128);
   const Rgba skin{1.0f, 0.86f, 0.72f, 1}, line{0.25f, 0.15f, 0.1f, 1};
-  const Shape finger = Capsule(50, 20, 50, 80, 13);
-  const Shape palm = RoundRect(30, 70, 106, 150, 26);
-  const Shape knuckles = Union(Union(Capsule(68, 72, 68, 92, 12), Capsule(85, 78, 85, 96, 11)),
-                               Capsule(100, 86, 100, 104, 9));
-  const Shape thumb = Capsule(30, 104, 14, 84, 11);
+  const Shape finger = Capsule(54, 16, 54, 64, 11);
+  const Shape palm = RoundRect(36, 56, 100, 122, 22);
+  const Shape knuckles = Union(Union(Capsule(70, 58, 70, 74, 10), Capsule(84, 63, 84, 78, 9)),
+                               Capsule(96, 70, 96, 84, 8));
+  const Shape thumb = Capsule(37, 86, 22, 70, 9);
   const Shape all = Union(Union(finger, palm), Union(knuckles, thumb));
-  c.Fill([&](float x, float y) {
-    for (int i = 0; i < 8; ++i) {
-      const float a = i * kPi / 4;
-      if (all(x + std::cos(a) * 4, y + std::sin(a) * 4)) return true;
-    }
-    return false;
-  }, line);
+  const float o = 3.5f;  // outline width
+  c.Fill(Union(Union(Capsule(54, 16, 54, 64, 11 + o), RoundRect(36 - o, 56 - o, 100 + o, 122 + o, 22 + o)),
+               Union(Union(Capsule(70, 58, 70, 74, 10 + o), Capsule(84, 63, 84, 78, 9 + o)),
+                     Union(Capsule(96, 70, 96, 84, 8 + o), Capsule(37, 86, 22, 70, 9 + o)))),
+         line);
   c.Fill(all, skin);
-  c.Fill(Ellipse(50, 26, 6, 5), Rgba{1, 0.95f, 0.92f, 1});
+  c.Fill(Ellipse(54, 20, 5, 4), Rgba{1, 0.95f, 0.92f, 1});
   Save("Texture/UI/hand", c);
 }
 
@@ -424,10 +446,11 @@ void SettingIcons() {
   {
     Canvas c(64, 64);  // a speaker with waves
     c.Fill(Poly({{8, 24}, {18, 24}, {32, 12}, {32, 52}, {18, 40}, {8, 40}}), ink);
-    c.Fill([](float x, float y) {
-      const float d = std::hypot(x - 30, y - 32);
-      return x > 38 && ((d > 12 && d < 16) || (d > 20 && d < 24));
-    }, ink);
+    // Two sound waves: rings cut to the right of the speaker.
+    const Shape waves = Minus(Union(Minus(Circle(30, 32, 16), Circle(30, 32, 12)),
+                                    Minus(Circle(30, 32, 24), Circle(30, 32, 20))),
+                              Rect(0, 0, 38, 64));
+    c.Fill(waves, ink);
     Save("Texture/UI/sound", c);
   }
   {
@@ -463,9 +486,7 @@ void Ribbon(const std::string& path, Rgba top, Rgba bottom) {
   Save(path, c);
 }
 
-}  // namespace
-
-void LoadPictures() {
+void DrawAll() {
   for (int i = 1; i <= 5; ++i) {
     SoldierIcon(i);
     DecorationIcon(i);
@@ -485,4 +506,11 @@ void LoadPictures() {
   SettingIcons();
   Ribbon("Texture/UI/win", {1.0f, 0.72f, 0.25f, 1}, {0.92f, 0.42f, 0.12f, 1});
   Ribbon("Texture/UI/lose", {0.55f, 0.6f, 0.72f, 1}, {0.32f, 0.36f, 0.48f, 1});
+}
+
+}  // namespace
+
+void LoadPictures() {
+  if (Drawn().empty()) DrawAll();
+  for (const auto& [path, picture] : Drawn()) Resources::AddPicture(path, picture);
 }

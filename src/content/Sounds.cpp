@@ -2,9 +2,9 @@
 // capture chime, a looping background phrase and four cannon thumps
 // ("Music/s_conon_0".."3"). Mono 16-bit at 22050 Hz.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -27,8 +27,10 @@ SceneObject* AudioManager::ensureSource(ObjectRef& ref, const char* childName, c
   SoundSource* s = holder->addSound();
   s->loop = loop;
   if (clip) {
-    if (Resources::LoadSound(clip)) s->clip = clip;
-    else s->clip.clear();  // LoadSound logged the missing clip once
+    if (Resources::LoadSound(clip))
+      s->clip = clip;
+    else
+      s->clip.clear();  // LoadSound logged the missing clip once
   }
   ref = holder;
   return holder;

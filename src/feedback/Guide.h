@@ -30,4 +30,5 @@ class Guide : public ComponentOf<Guide> {
 
  private:
   bool warnedNoHand_ = false;
+  bool stopSeen_ = false;
 };

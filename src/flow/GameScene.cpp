@@ -1,6 +1,7 @@
 #include "flow/GameScene.h"
 
 #include "ai/EnemyAI.h"
+#include "content/BuildingTemplates.h"
 #include "content/Content.h"
 #include "content/EffectTemplates.h"
 #include "feedback/AudioManager.h"
@@ -83,33 +84,14 @@ SceneObject* MakeSlot(const std::string& name) {
   scene.CreateObject("Grounds", slot);
   scene.CreateObject("TopWall", slot);
   scene.CreateObject("LeftWall", slot);
-  SceneObject* plate = scene.CreateObject("mapbaseplate", slot);
-  MeshRenderer* r = plate->addRenderer();
-  r->mesh = "plate";
-  if (const Material* m = Resources::Has("Material/Plate") ? Resources::LoadMaterial("Material/Plate") : nullptr)
-    r->materials.push_back(*m);
-  else {
-    Material plain;
-    plain.name = "plate";
-    plain.color = Color{0.82f, 0.84f, 0.88f, 1};
-    r->materials.push_back(plain);
+  SceneObject* plate = nullptr;
+  if (Resources::Has(ScenePaths::kBasePlate)) plate = scene.Instantiate(Resources::Template(ScenePaths::kBasePlate), slot);
+  if (!plate) {
+    plate = scene.CreateObject("mapbaseplate", slot);
+    plate->addRenderer()->mesh = "plate";
   }
+  plate->setName("mapbaseplate");
   return slot;
-}
-
-// The cell templates of map construction.
-void AssignTemplates(MapScripts& scripts) {
-  auto load = [](const char* path) -> ObjectRef {
-    return Resources::Has(path) ? ObjectRef(Resources::Template(path)) : ObjectRef();
-  };
-  scripts.ground = load("Prefabs/Map/Ground");
-  scripts.fort = load("Prefabs/Map/Fort");
-  scripts.obstacle = load("Prefabs/Map/Obstacle");
-  scripts.our = load("Prefabs/Map/our");
-  scripts.enemy1 = load("Prefabs/Map/Enemy1");
-  scripts.enemy2 = load("Prefabs/Map/Enemy2");
-  scripts.enemy3 = load("Prefabs/Map/Enemy3");
-  scripts.wall = load("Prefabs/Map/wall");
 }
 
 }  // namespace
@@ -124,8 +106,16 @@ void PlaceLevelExtras(SceneObject* slot, int level) {
   MakeBossDoll(grounds, Vec3(std::floor(scripts->line / 2), 0, 1.5f));
 }
 
+void LoadHeadlessContent() {
+  LoadMeshes();
+  LoadMaterials();
+  LoadBuildingTemplates();
+  LoadEffectTemplates();
+  LoadSounds();
+}
+
 GameSceneRefs BuildGameScene(int startLevel) {
-  if (!Resources::Has("Prefabs/Soldier")) LoadContent();
+  if (!Resources::Has("Material/Our")) LoadContent();
   Scene& scene = Scene::Current();
   GameSceneRefs refs;
 
@@ -278,7 +268,7 @@ GameSceneRefs BuildGameScene(int startLevel) {
     scripts->skinbtn = skinbtn;
     scripts->map = slot1;
     scripts->map2 = slot2;
-    AssignTemplates(*scripts);
+    SetMapTemplates(*scripts);
 
     EnemyAI* ai = slot->addComponent<EnemyAI>();
     ai->arrow = arrow;

@@ -34,6 +34,10 @@ struct GameSceneRefs {
 inline constexpr int kReferenceWidth = 540;
 inline constexpr int kReferenceHeight = 960;
 
+/// The content a run without a window needs: everything but the interface
+/// pictures, which only the window draws (and which take long to paint).
+void LoadHeadlessContent();
+
 /// Builds the scene in the current (fresh) scene. Loads the content first
 /// when it is not loaded. startLevel is the level the game starts at; 0 or
 /// less: the stored level number.

@@ -1,6 +1,5 @@
 #include "map/AStar.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "map/NodeManager.h"
@@ -26,27 +25,105 @@ void AStar::Initialization() {
   xmax = grid.GetMaxX();
   ymax = grid.GetMaxY();
   const size_t cells = static_cast<size_t>(xmax + 2) * static_cast<size_t>(ymax + 2);
-  if (nodeTotalCost.size() != cells) {
-    nodeTotalCost.assign(cells, 0);
-    estimateCost.assign(cells, 0);
-    parent.assign(cells, -1);
-    // Every cell enters the queue at most once.
-    queueIds_.assign(cells, 0);
-    queueCells_.assign(cells, 0);
-  }
+  if (queue_.size() != cells) queue_.assign(cells, 0);  // every cell enters at most once
   // Obstacles and a border of blocked cells, everything else not yet found.
   // The whole array is rewritten: grids of other shapes can have the same
   // number of cells.
-  state_.assign(cells, kBlocked);
+  order_.assign(cells, kBlocked);
   const bool* blocked = grid.obstacle.data();
   const int H = ymax + 2;
   for (int x = 0; x < xmax; ++x) {
-    uint8_t* column = state_.data() + static_cast<size_t>(x + 1) * H + 1;
+    int* column = order_.data() + static_cast<size_t>(x + 1) * H + 1;
     const bool* source = blocked + static_cast<size_t>(x) * ymax;
     for (int y = 0; y < ymax; ++y) column[y] = source[y] ? kBlocked : kFree;
   }
   openQueue.clear();
   closeQueue.clear();
+  head_ = tail_ = 0;
+  startCell_ = goalCell_ = touchCell_ = -1;
+}
+
+// The first-in-first-out search proper. It only records the order in which
+// cells are found; parents follow from that order (ParentCell). Returns the
+// node id the path is read back from: the goal when reached, else -1.
+int AStar::Search(int start, int goal) {
+  // Raw pointers in locals, so the compiler keeps them in registers.
+  int* const order = order_.data();
+  int* const queue = queue_.data();
+  const int H = ymax + 2;
+  const int g = Cell(goal);
+  const int s = Cell(start);
+  startCell_ = s;
+  goalCell_ = g;
+  size_t head = 0, tail = 0;
+  // The start is searched from however it is flagged (normally a building).
+  order[s] = 0;
+  queue[tail++] = s;
+
+  while (head < tail) {
+    const int c = queue[head];
+    if (c - H == g || c + H == g || c - 1 == g || c + 1 == g) {
+      // The goal (normally a building, so an obstacle) is reached from the
+      // first expanded cell that touches it; it never enters the open list.
+      touchCell_ = c;
+      hasRoad = true;
+      break;
+    }
+    // Neighbours left, right, above, below: the grid model's order, which
+    // decides the order of the queue and so which shortest path comes out.
+    auto visit = [&](int n) {
+      if (order[n] == kFree) {
+        order[n] = static_cast<int>(tail);
+        queue[tail++] = n;
+      }
+    };
+    visit(c - H);
+    visit(c + H);
+    visit(c - 1);
+    visit(c + 1);
+    ++head;
+  }
+  head_ = head;
+  tail_ = tail;
+  return hasRoad ? goal : -1;
+}
+
+int AStar::ParentCell(int cell) const {
+  if (cell == startCell_) return -1;
+  if (cell == goalCell_) return hasRoad ? touchCell_ : -1;
+  // Every expanded neighbour sets the cell's parent, the last one wins: that
+  // is the neighbour with the highest place in the queue among those
+  // expanded before the cell (and before the search ended).
+  const int H = ymax + 2;
+  const int mine = order_[cell];
+  const int before = mine < static_cast<int>(head_) ? mine : static_cast<int>(head_);
+  int best = -1, bestOrder = -1;
+  for (int n : {cell - H, cell + H, cell - 1, cell + 1}) {
+    const int o = order_[n];
+    if (o >= 0 && o < before && o > bestOrder) {
+      best = n;
+      bestOrder = o;
+    }
+  }
+  return best;
+}
+
+// Fills the searched state as plain lists and grids, for tests and debugging.
+void AStar::KeepState(int goal) {
+  const size_t cells = order_.size();
+  nodeTotalCost.assign(cells, 0);
+  estimateCost.assign(cells, 0);
+  parent.assign(cells, -1);
+  for (size_t i = 0; i < tail_; ++i) {
+    const int c = queue_[i];
+    (i < head_ ? closeQueue : openQueue).push_back(IdOf(c));
+    const int p = ParentCell(c);
+    parent[c] = p < 0 ? -1 : IdOf(p);
+    // Queue order: a parent comes before its cell.
+    nodeTotalCost[c] = p < 0 ? 0 : nodeTotalCost[p] + 1;
+    estimateCost[c] = nodeTotalCost[c] + HeuristicEstimateCost(IdOf(c), goal);
+  }
+  if (hasRoad) parent[goalCell_] = IdOf(touchCell_);
 }
 
 std::vector<int> AStar::FindPath(int start, int goal) {
@@ -56,83 +133,16 @@ std::vector<int> AStar::FindPath(int start, int goal) {
   auto inside = [this](int id) { return id >= 0 && GetX(id) < xmax && GetY(id) < ymax; };
   // Callers pass building cells of the current map; anything else finds no road.
   if (!inside(start) || !inside(goal)) return {};
-
-  // Raw pointers in locals: the byte-sized state writes would otherwise make
-  // the compiler reload every vector on each step.
-  uint8_t* const state = state_.data();
-  int* const cost = nodeTotalCost.data();
-  int* const estimate = estimateCost.data();
-  int* const from = parent.data();
-  int* const ids = queueIds_.data();
-  int* const cellsOf = queueCells_.data();
-
-  const int H = ymax + 2;
-  const int gx = GetX(goal), gy = GetY(goal);
-  const int g = Cell(goal);
-  const int s = Cell(start);
-  size_t head = 0, tail = 0;
-  ids[tail] = start;
-  cellsOf[tail++] = s;
-  // The start is searched from however it is flagged (normally a building).
-  state[s] = kOpen;
-  cost[s] = 0;
-  estimate[s] = HeuristicEstimateCost(start, goal);
-  from[s] = -1;
-
-  // Neighbour order left, right, above, below: the grid model's order, which
-  // decides which of several shortest paths comes out.
-  const int stepCell[4] = {-H, H, -1, 1};
-  const int stepId[4] = {-100, 100, -1, 1};
-  const int stepX[4] = {-1, 1, 0, 0};
-  const int stepY[4] = {0, 0, -1, 1};
-
-  int current = -1;
-  while (head < tail) {
-    current = ids[head];
-    const int c = cellsOf[head];
-    if (c - H == g || c + H == g || c - 1 == g || c + 1 == g) {
-      // The goal (normally a building, so an obstacle) is reached from the
-      // first expanded cell that touches it; it never enters the open list.
-      from[g] = current;
-      hasRoad = true;
-      current = goal;
-      break;
-    }
-    const int dx = gx - GetX(current), dy = gy - GetY(current);
-    const int next = cost[c] + 1;
-    for (int k = 0; k < 4; ++k) {
-      const int n = c + stepCell[k];
-      const uint8_t seen = state[n];
-      if (seen >= kClosed) continue;
-      cost[n] = next;
-      estimate[n] = next + std::abs(dx - stepX[k]) + std::abs(dy - stepY[k]);
-      // A cell already waiting is re-parented: its parent ends up the last
-      // of its neighbours expanded before it.
-      from[n] = current;
-      if (seen == kFree) {
-        state[n] = kOpen;
-        ids[tail] = current + stepId[k];
-        cellsOf[tail++] = n;
-      }
-    }
-    state[c] = kClosed;
-    ++head;
-  }
-  closeQueue.assign(ids, ids + head);
-  openQueue.assign(ids + head, ids + tail);
+  const int current = Search(start, goal);
+  if (keepSearchState) KeepState(goal);
   return CalculatePath(current);
 }
 
 std::vector<int> AStar::CalculatePath(int node) const {
   std::vector<int> path;
-  if (!hasRoad) return path;
-  // A path never holds more cells than the grid; the bound only guards calls
-  // with a node the last search did not reach.
-  const size_t limit = static_cast<size_t>(xmax) * static_cast<size_t>(ymax) + 1;
-  while (node != -1 && path.size() <= limit) {
-    if (node < 0 || GetX(node) >= xmax || GetY(node) >= ymax) break;
-    path.push_back(node);
-    node = parent[Cell(node)];
-  }
+  if (!hasRoad || node < 0 || GetX(node) >= xmax || GetY(node) >= ymax) return path;
+  const int c0 = Cell(node);
+  if (c0 != goalCell_ && order_[c0] < 0) return path;  // not reached by the last search
+  for (int c = c0; c >= 0; c = ParentCell(c)) path.push_back(IdOf(c));
   return path;
 }

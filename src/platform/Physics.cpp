@@ -71,10 +71,15 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
 
 // Scratch buffers kept between steps so a step does not allocate.
 struct Scratch {
+  struct Entry {
+    float mn0, mx0, mn1, mx1;  // the box on the two grid axes
+    int32_t index;             // into shapes
+  };
   std::vector<WorldShape> shapes;
-  std::vector<int32_t> cellLo, cellHi;  // per shape: 3 ints each
-  std::vector<uint32_t> bucketStart;
-  std::vector<int32_t> bucketItems;
+  std::vector<int32_t> cellRange;  // per shape: x0, x1, y0, y1 (grid cells), x0 < 0: large
+  std::vector<uint32_t> cellStart;
+  std::vector<uint32_t> cellFill;
+  std::vector<Entry> entries;
   std::vector<int32_t> big;  // shapes too large for the grid
   std::vector<int32_t> candidates;
   std::vector<std::pair<int32_t, int32_t>> found;  // (i, j), i < j, sorted
@@ -87,19 +92,20 @@ Scratch& Scr() {
   return s;
 }
 
-inline uint32_t Bucket(int32_t x, int32_t y, int32_t z, uint32_t mask) {
-  uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-  h ^= h >> 13;
-  return h & mask;
+inline int32_t FastFloor(float v) {
+  const int32_t i = static_cast<int32_t>(v);
+  return i - (v < static_cast<float>(i));
 }
 
 constexpr int kMaxCellsPerShape = 64;
-}
-long gScanned = 0, gCells = 0;
-namespace {
 
 // Finds every overlapping pair among the shapes, in (i, j) order. The shapes
 // are sorted by creation id, so this is also (min id, max id) order.
+//
+// Broad phase: a dense uniform grid over the two axes along which the shapes
+// spread most (the battlefield is flat, so those are x and z). Each shape is
+// listed in every cell its box covers; a pair is reported only from the cell
+// holding the low corner of the two boxes' intersection, so it is found once.
 void FindPairs(Scratch& s) {
   const auto& sh = s.shapes;
   const int n = static_cast<int>(sh.size());
@@ -107,94 +113,99 @@ void FindPairs(Scratch& s) {
   s.big.clear();
   if (n < 2) return;
 
-  // Cell edge: twice the mean shape extent, so most shapes cover 1 or 2
-  // cells per axis.
-  double sum = 0;
+  float lo[3] = {sh[0].mn[0], sh[0].mn[1], sh[0].mn[2]};
+  float hi[3] = {sh[0].mx[0], sh[0].mx[1], sh[0].mx[2]};
+  double extentSum[3] = {0, 0, 0};
   for (const WorldShape& w : sh)
-    sum += std::max({w.mx[0] - w.mn[0], w.mx[1] - w.mn[1], w.mx[2] - w.mn[2]});
-  float cell = float(2.0 * sum / n);
-  if (!(cell > 1e-4f)) cell = 1e-4f;
-  const float inv = 1.0f / cell;
-
-  uint32_t buckets = 1;
-  while (buckets < uint32_t(n) * 2) buckets <<= 1;
-  const uint32_t mask = buckets - 1;
-
-  s.cellLo.resize(size_t(n) * 3);
-  s.cellHi.resize(size_t(n) * 3);
-  s.bucketStart.assign(buckets + 1, 0);
-  std::vector<bool> isBig(n, false);
-  for (int i = 0; i < n; ++i) {
-    int32_t* lo = &s.cellLo[size_t(i) * 3];
-    int32_t* hi = &s.cellHi[size_t(i) * 3];
-    long long cells = 1;
     for (int k = 0; k < 3; ++k) {
-      const float a = std::clamp(sh[i].mn[k] * inv, -1e9f, 1e9f);
-      const float b = std::clamp(sh[i].mx[k] * inv, -1e9f, 1e9f);
-      lo[k] = int32_t(std::floor(a));
-      hi[k] = int32_t(std::floor(b));
-      cells *= (long long)(hi[k]) - lo[k] + 1;
+      lo[k] = std::min(lo[k], w.mn[k]);
+      hi[k] = std::max(hi[k], w.mx[k]);
+      extentSum[k] += w.mx[k] - w.mn[k];
     }
-    if (cells > kMaxCellsPerShape) {
-      isBig[i] = true;
+  // Grid axes: the two widest; the third is left to the exact tests.
+  int a0 = 0, a1 = 2;
+  {
+    const float r[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    int thin = 0;
+    for (int k = 1; k < 3; ++k)
+      if (r[k] < r[thin]) thin = k;
+    a0 = thin == 0 ? 1 : 0;
+    a1 = thin == 2 ? 1 : 2;
+  }
+  // Cell edge: twice the mean shape extent, so most shapes cover one or two
+  // cells per axis; larger when the grid would have far more cells than shapes.
+  float cell = float(std::max(extentSum[a0], extentSum[a1]) * 2.0 / n);
+  if (!(cell > 1e-6f)) cell = 1e-6f;
+  const double maxCells = 4.0 * n + 64;
+  for (;;) {
+    const double cx = std::floor((hi[a0] - lo[a0]) / cell) + 1;
+    const double cy = std::floor((hi[a1] - lo[a1]) / cell) + 1;
+    if (cx * cy <= maxCells) break;
+    cell *= float(std::sqrt(cx * cy / maxCells)) * 1.01f;
+  }
+  const float inv = 1.0f / cell;
+  const int32_t nx = FastFloor((hi[a0] - lo[a0]) * inv) + 1;
+  const int32_t ny = FastFloor((hi[a1] - lo[a1]) * inv) + 1;
+  const float o0 = lo[a0], o1 = lo[a1];
+
+  s.cellRange.resize(size_t(n) * 4);
+  s.cellStart.assign(size_t(nx) * ny + 1, 0);
+  uint32_t* start = s.cellStart.data();
+  for (int i = 0; i < n; ++i) {
+    int32_t* r = &s.cellRange[size_t(i) * 4];
+    r[0] = std::min(FastFloor((sh[i].mn[a0] - o0) * inv), nx - 1);
+    r[1] = std::min(FastFloor((sh[i].mx[a0] - o0) * inv), nx - 1);
+    r[2] = std::min(FastFloor((sh[i].mn[a1] - o1) * inv), ny - 1);
+    r[3] = std::min(FastFloor((sh[i].mx[a1] - o1) * inv), ny - 1);
+    if ((r[1] - r[0] + 1) * (r[3] - r[2] + 1) > kMaxCellsPerShape) {
       s.big.push_back(i);
+      r[0] = -1;
       continue;
     }
-    for (int32_t x = lo[0]; x <= hi[0]; ++x)
-      for (int32_t y = lo[1]; y <= hi[1]; ++y)
-        for (int32_t z = lo[2]; z <= hi[2]; ++z) ++s.bucketStart[Bucket(x, y, z, mask) + 1];
+    for (int32_t y = r[2]; y <= r[3]; ++y)
+      for (int32_t x = r[0]; x <= r[1]; ++x) ++start[size_t(y) * nx + x + 1];
   }
-  for (uint32_t b = 0; b < buckets; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
-  s.bucketItems.resize(s.bucketStart[buckets]);
-  {
-    std::vector<uint32_t> fill(s.bucketStart.begin(), s.bucketStart.end() - 1);
-    for (int i = 0; i < n; ++i) {
-      if (isBig[i]) continue;
-      const int32_t* lo = &s.cellLo[size_t(i) * 3];
-      const int32_t* hi = &s.cellHi[size_t(i) * 3];
-      for (int32_t x = lo[0]; x <= hi[0]; ++x)
-        for (int32_t y = lo[1]; y <= hi[1]; ++y)
-          for (int32_t z = lo[2]; z <= hi[2]; ++z)
-            s.bucketItems[fill[Bucket(x, y, z, mask)]++] = i;  // ascending i per bucket
-    }
+  const size_t cells = size_t(nx) * ny;
+  for (size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+  s.entries.resize(start[cells]);
+  s.cellFill.assign(start, start + cells);
+  uint32_t* fill = s.cellFill.data();
+  Scratch::Entry* entries = s.entries.data();
+  for (int i = 0; i < n; ++i) {
+    const int32_t* r = &s.cellRange[size_t(i) * 4];
+    if (r[0] < 0) continue;
+    const Scratch::Entry e{sh[i].mn[a0], sh[i].mx[a0], sh[i].mn[a1], sh[i].mx[a1], i};
+    for (int32_t y = r[2]; y <= r[3]; ++y)
+      for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
 
   for (int i = 0; i < n; ++i) {
     s.candidates.clear();
     const WorldShape& a = sh[i];
-    if (isBig[i]) {
+    const int32_t* r = &s.cellRange[size_t(i) * 4];
+    if (r[0] < 0) {
       for (int j = i + 1; j < n; ++j)
         if (BoxesOverlap(a, sh[j]) && ShapesOverlap(a, sh[j])) s.candidates.push_back(j);
     } else {
-      const int32_t* lo = &s.cellLo[size_t(i) * 3];
-      const int32_t* hi = &s.cellHi[size_t(i) * 3];
-      for (int32_t x = lo[0]; x <= hi[0]; ++x)
-        for (int32_t y = lo[1]; y <= hi[1]; ++y)
-          for (int32_t z = lo[2]; z <= hi[2]; ++z) {
-            const uint32_t bk = Bucket(x, y, z, mask);
-            ++gCells;
-            const int32_t* it = s.bucketItems.data() + s.bucketStart[bk];
-            const int32_t* end = s.bucketItems.data() + s.bucketStart[bk + 1];
-            it = std::upper_bound(it, end, i);
-            for (; it != end; ++it) {
-              ++gScanned;
-              const int j = *it;
-              const WorldShape& b = sh[j];
-              if (!BoxesOverlap(a, b)) continue;
-              // Report the pair only from the cell holding the low corner of
-              // the boxes' intersection, so it is found once.
-              const int32_t* blo = &s.cellLo[size_t(j) * 3];
-              if (std::max(lo[0], blo[0]) != x || std::max(lo[1], blo[1]) != y ||
-                  std::max(lo[2], blo[2]) != z)
-                continue;
-              if (ShapesOverlap(a, b)) s.candidates.push_back(j);
-            }
+      const float amn0 = a.mn[a0], amx0 = a.mx[a0], amn1 = a.mn[a1], amx1 = a.mx[a1];
+      for (int32_t y = r[2]; y <= r[3]; ++y)
+        for (int32_t x = r[0]; x <= r[1]; ++x) {
+          const size_t c = size_t(y) * nx + x;
+          for (uint32_t k = start[c], end = start[c + 1]; k < end; ++k) {
+            const Scratch::Entry& e = entries[k];
+            if (e.index <= i || !(amn0 < e.mx0 && e.mn0 < amx0 && amn1 < e.mx1 && e.mn1 < amx1))
+              continue;
+            const int32_t* rj = &s.cellRange[size_t(e.index) * 4];
+            if (std::max(r[0], rj[0]) != x || std::max(r[2], rj[2]) != y) continue;
+            const WorldShape& b = sh[e.index];
+            if (BoxesOverlap(a, b) && ShapesOverlap(a, b)) s.candidates.push_back(e.index);
           }
+        }
       // Large shapes with a higher index meet this one here.
       for (int j : s.big)
         if (j > i && BoxesOverlap(a, sh[j]) && ShapesOverlap(a, sh[j])) s.candidates.push_back(j);
     }
-    std::sort(s.candidates.begin(), s.candidates.end());
+    if (s.candidates.size() > 1) std::sort(s.candidates.begin(), s.candidates.end());
     for (int j : s.candidates) s.found.emplace_back(i, j);
   }
 }
@@ -364,9 +375,10 @@ CameraFrame FrameOf(const SceneObject& camera, float aspect) {
   const SceneObject::EngineData& e = SceneDetail::World(camera);
   CameraFrame f;
   f.pos = {e.world.m[12], e.world.m[13], e.world.m[14]};
-  f.right = e.worldRotation * Vec3{1, 0, 0};
-  f.up = e.worldRotation * Vec3{0, 1, 0};
-  f.forward = e.worldRotation * Vec3{0, 0, 1};
+  const Mat3& rot = SceneDetail::WorldRotation(camera);
+  f.right = rot * Vec3{1, 0, 0};
+  f.up = rot * Vec3{0, 1, 0};
+  f.forward = rot * Vec3{0, 0, 1};
   f.halfH = camera.camera() ? camera.camera()->orthographicSize : 5.0f;
   f.halfW = f.halfH * aspect;
   return f;

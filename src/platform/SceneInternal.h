@@ -15,15 +15,22 @@
 #include "platform/Tween.h"
 
 struct SceneObject::EngineData {
+  // World transform cache. Invariant: a dirty object has only dirty
+  // descendants. The hot part (read by every contact step) comes first.
+  bool dirty = true;
+  bool rotationDirty = true;  // worldRotation is stale
+  bool inverseValid = false;
   bool inScene = false;          // under the scene root (templates are not)
   bool shapeRegistered = false;  // listed in Scene::Impl::shapeObjects
-  // World transform cache. Invariant: a dirty object has only dirty descendants.
-  bool dirty = true;
-  bool inverseValid = false;
-  Mat4 world;
-  Mat4 worldInverse;
-  Mat3 worldRotation;
+  bool rotationValid = false;    // localRotation matches rotationEuler
   Vec3 worldScale{1, 1, 1};
+  Mat4 world;
+  // Local rotation, kept while the angles stay the same (moving objects
+  // rarely turn, and the sines are the costly part).
+  Vec3 rotationEuler;
+  Mat3 localRotation;
+  Mat3 worldRotation;
+  Mat4 worldInverse;
 };
 
 /// One running top-level sequence and the component that owns it.
@@ -87,6 +94,8 @@ namespace SceneDetail {
 void MarkDirty(SceneObject* o);
 /// Brings the world cache of an object up to date and returns it.
 const SceneObject::EngineData& World(const SceneObject& o);
+/// The object's world rotation (computed on demand; scale left out).
+const Mat3& WorldRotation(const SceneObject& o);
 /// Runs step 4 (sequences) and the tweens.
 void RunSequences(Scene::Impl& impl);
 void StopSequencesOf(Scene::Impl& impl, const Component* owner);

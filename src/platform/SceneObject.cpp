@@ -13,31 +13,68 @@ long& NextObjectId() {
 
 void MarkDirty(SceneObject* o) {
   SceneObject::EngineData& e = *o->engine_;
-  if (e.dirty) return;  // its subtree is dirty already
+  if (e.dirty && e.rotationDirty) return;  // its subtree is dirty already
   e.dirty = true;
+  e.rotationDirty = true;
   e.inverseValid = false;
   for (auto& ch : o->children()) MarkDirty(ch.get());
 }
 
+namespace {
+const Mat3& LocalRotation(const SceneObject& o, SceneObject::EngineData& e) {
+  const Vec3& euler = o.localEulerAngles();
+  if (!e.rotationValid || e.rotationEuler != euler) {
+    e.localRotation = Mat3::FromEulerDegrees(euler);
+    e.rotationEuler = euler;
+    e.rotationValid = true;
+  }
+  return e.localRotation;
+}
+}  // namespace
+
 const SceneObject::EngineData& World(const SceneObject& o) {
   SceneObject::EngineData& e = *o.engine_;
   if (!e.dirty) return e;
-  const Mat4 local = Mat4::TRS(o.localPosition(), o.localEulerAngles(), o.localScale());
-  const Mat3 localRot = Mat3::FromEulerDegrees(o.localEulerAngles());
+  const Mat3& r = LocalRotation(o, e);
+  const Vec3& s = o.localScale();
+  const Vec3& t = o.localPosition();
+  // Local matrix columns: rotation * scale, then the translation.
+  const float l[12] = {r.m[0][0] * s.x, r.m[1][0] * s.x, r.m[2][0] * s.x,
+                       r.m[0][1] * s.y, r.m[1][1] * s.y, r.m[2][1] * s.y,
+                       r.m[0][2] * s.z, r.m[1][2] * s.z, r.m[2][2] * s.z,
+                       t.x,             t.y,             t.z};
+  float* w = e.world.m;
   if (SceneObject* p = o.parent()) {
     const SceneObject::EngineData& pe = World(*p);
-    e.world = pe.world * local;
-    e.worldRotation = pe.worldRotation * localRot;
-    const Vec3& s = o.localScale();
+    const float* a = pe.world.m;
+    // Affine product: only the upper 3x4 part carries information.
+    for (int col = 0; col < 3; ++col) {
+      const float x = l[col * 3], y = l[col * 3 + 1], z = l[col * 3 + 2];
+      for (int row = 0; row < 3; ++row)
+        w[col * 4 + row] = a[row] * x + a[4 + row] * y + a[8 + row] * z;
+    }
+    for (int row = 0; row < 3; ++row)
+      w[12 + row] = a[row] * t.x + a[4 + row] * t.y + a[8 + row] * t.z + a[12 + row];
     e.worldScale = {pe.worldScale.x * s.x, pe.worldScale.y * s.y, pe.worldScale.z * s.z};
   } else {
-    e.world = local;
-    e.worldRotation = localRot;
-    e.worldScale = o.localScale();
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 3; ++row) w[col * 4 + row] = l[col * 3 + row];
+    e.worldScale = s;
   }
+  w[3] = w[7] = w[11] = 0;
+  w[15] = 1;
   e.dirty = false;
   e.inverseValid = false;
   return e;
+}
+
+const Mat3& WorldRotation(const SceneObject& o) {
+  SceneObject::EngineData& e = *o.engine_;
+  if (!e.rotationDirty) return e.worldRotation;
+  const Mat3& r = LocalRotation(o, e);
+  e.worldRotation = o.parent() ? WorldRotation(*o.parent()) * r : r;
+  e.rotationDirty = false;
+  return e.worldRotation;
 }
 
 // Puts a subtree that just came under the scene root into the scene: its
@@ -53,10 +90,10 @@ void EnterScene(SceneObject* o, Scene& scene) {
 }  // namespace SceneDetail
 
 SceneObject::SceneObject(std::string name)
-    : name_(std::move(name)),
-      id_(SceneDetail::NextObjectId()++),
-      alive_(std::make_shared<bool>(true)),
-      engine_(std::make_unique<EngineData>()) {}
+    : id_(SceneDetail::NextObjectId()++),
+      engine_(std::make_unique<EngineData>()),
+      name_(std::move(name)),
+      alive_(std::make_shared<bool>(true)) {}
 
 SceneObject::~SceneObject() {
   if (alive_) *alive_ = false;
@@ -161,8 +198,7 @@ void SceneObject::setPosition(const Vec3& world) {
 }
 
 void SceneObject::translate(const Vec3& delta) {
-  const EngineData& e = SceneDetail::World(*this);
-  setPosition(position() + e.worldRotation * delta);
+  setPosition(position() + SceneDetail::WorldRotation(*this) * delta);
 }
 
 void SceneObject::translateWorld(const Vec3& delta) { setPosition(position() + delta); }
@@ -171,7 +207,7 @@ Mat4 SceneObject::localToWorld() const { return SceneDetail::World(*this).world;
 
 Vec3 SceneObject::lossyScale() const { return SceneDetail::World(*this).worldScale; }
 
-Mat3 SceneObject::worldRotation() const { return SceneDetail::World(*this).worldRotation; }
+Mat3 SceneObject::worldRotation() const { return SceneDetail::WorldRotation(*this); }
 
 MeshRenderer* SceneObject::addRenderer() {
   if (!renderer_) renderer_ = std::make_unique<MeshRenderer>();

@@ -163,37 +163,40 @@ class SceneObject {
   friend class Scene;
   friend class ObjectRef;
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  std::string layer_ = "Default";
+  // What every frame's contact and transform passes read comes first, so it
+  // shares a cache line or two.
   long id_;
   bool active_ = true;
   bool destroyed_ = false;
   bool markedForDestroy_ = false;
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-
   Vec3 localPosition_{0, 0, 0};
   Vec3 localEuler_{0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  std::unique_ptr<TriggerShape> shape_;
+
+ public:
+  /// Engine-owned cache slot (transform cache, contact state); game code
+  /// never touches it.
+  struct EngineData;
+  std::unique_ptr<EngineData> engine_;
+
+ private:
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::string layer_ = "Default";
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
 
   std::unique_ptr<MeshRenderer> renderer_;
   std::unique_ptr<TextLabel> label_;
   std::unique_ptr<UiElement> ui_;
-  std::unique_ptr<TriggerShape> shape_;
   std::unique_ptr<CameraData> camera_;
   std::unique_ptr<ParticleEffect> particles_;
   std::unique_ptr<Animator> animator_;
   std::unique_ptr<SoundSource> sound_;
 
   std::shared_ptr<bool> alive_;
-  // Engine-private bookkeeping (transform cache, contact state) may be added
-  // by the engine implementation below this line.
- public:
-  /// Engine-owned cache slot; game code never touches it.
-  struct EngineData;
-  std::unique_ptr<EngineData> engine_;
 };
 
 inline ObjectRef::ObjectRef(SceneObject* object)

@@ -611,11 +611,13 @@ void Renderer::Impl::AddWorldLabel(const SceneObject& o, const TextLabel& l) {
   // big map, and never grow into banners on a small one.
   float px = l.size * o.lossyScale().y * worldToPixels;
   px = std::clamp(px, 20.0f * uiScale, 44.0f * uiScale);
+  // A soft shadow and a firm dark outline keep the count readable over any
+  // roof, tile or soldier without hiding the building under it.
   target = &labelVerts;
   const float tw = font.Measure(l.text, px);
-  const float r = std::max(tw * 0.5f + px * 0.28f, px * 0.62f);
-  Disc(sx, sy, r, {0.04f, 0.05f, 0.09f, 0.45f * l.color.a}, 0.35f);
-  Text(l.text, px, sx, sy, l.color, std::max(1.5f, px * 0.09f));
+  Disc(sx, sy - px * 0.06f, std::max(tw * 0.5f + px * 0.2f, px * 0.5f),
+       {0.02f, 0.03f, 0.06f, 0.22f * l.color.a}, 0.6f);
+  Text(l.text, px, sx, sy, l.color, std::max(1.5f, px * 0.12f));
   target = &ui;
   ++stats.labels;
 }
@@ -633,13 +635,16 @@ void Renderer::Impl::AddUiElement(const SceneObject& o, const UiElement& e, floa
   if (!picture && o.label() && path.empty()) return;
   const float fill = std::clamp(e.fillAmount, 0.0f, 1.0f);
   if (fill <= 0) return;
-  // Fill from the left edge in the element's own frame, rotation included.
+  // A partly filled image shows the part at its right end, in its own
+  // rotated frame: the drag arrow's head sits at the image's right edge, at
+  // the finger, and the fill amount is the share of the image between the
+  // source building and the finger.
   const float hw = s.x * 0.5f, hh = s.y * 0.5f;
   const float a = rotation * 3.14159265f / 180.0f;
-  const float shift = -hw * (1 - fill);
+  const float shift = hw * (1 - fill);
   const float cx = c.x + shift * std::cos(a), cy = c.y + shift * std::sin(a);
-  const float u1 = r.u0 + (r.u1 - r.u0) * fill;
-  Quad(cx, cy, hw * fill, hh, rotation, r.u0, r.v0, u1, r.v1, e.color, 0, 0, 0, {0, 0, 0, 0});
+  const float u0 = r.u1 - (r.u1 - r.u0) * fill;
+  Quad(cx, cy, hw * fill, hh, rotation, u0, r.v0, r.u1, r.v1, e.color, 0, 0, 0, {0, 0, 0, 0});
 }
 
 void Renderer::Impl::AddUiLabel(const SceneObject& o, const TextLabel& l, float rotation) {
@@ -824,7 +829,8 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   d.stats = RenderStats{};
   d.width = std::max(w, 1);
   d.height = std::max(h, 1);
-  d.uiScale = d.width / float(std::max(screenW, 1));
+  // Layout pixels are square: one scale for both axes.
+  d.uiScale = std::min(d.width / float(std::max(screenW, 1)), d.height / float(std::max(screenH, 1)));
 
   Scene& scene = Scene::Current();
   const SceneObject* cam = scene.MainCamera();
@@ -838,40 +844,62 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     d.worldToPixels = d.height / (2.0f * std::max(cam->camera()->orthographicSize, 0.01f));
   }
 
-  for (GpuMesh* m : d.used) {
-    m->opaque.clear();
-    m->transparent.clear();
-  }
-  d.used.clear();
-  d.ui.clear();
-  d.labelVerts.clear();
-  for (const auto& root : scene.roots()) d.Collect(*root, false, 0);
-
   gl.Viewport(0, 0, d.width, d.height);
   gl.ClearColor(bg.r, bg.g, bg.b, 1);
   gl.DepthMask(GL_TRUE);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  if (d.haveCamera && !d.used.empty()) {
-    gl.UseProgram(d.meshProgram);
-    gl.UniformMatrix4fv(d.uViewProj, 1, GL_FALSE, d.viewProj);
-    const Vec3 light = Vec3{-0.35f, 1.0f, -0.55f} / Vec3{-0.35f, 1.0f, -0.55f}.magnitude();
-    gl.Uniform3f(d.uLightDir, light.x, light.y, light.z);
-    gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
-    gl.Disable(GL_BLEND);
-    d.DrawMeshes(false);
+  auto reset = [&d] {
+    for (GpuMesh* m : d.used) {
+      m->opaque.clear();
+      m->transparent.clear();
+    }
+    d.used.clear();
+    d.ui.clear();
+    d.labelVerts.clear();
+  };
+  auto drawBatch = [&d] {
+    if (d.haveCamera && !d.used.empty()) {
+      gl.UseProgram(d.meshProgram);
+      gl.UniformMatrix4fv(d.uViewProj, 1, GL_FALSE, d.viewProj);
+      const Vec3 light = Vec3{-0.35f, 1.0f, -0.55f} / Vec3{-0.35f, 1.0f, -0.55f}.magnitude();
+      gl.Uniform3f(d.uLightDir, light.x, light.y, light.z);
+      gl.Enable(GL_DEPTH_TEST);
+      gl.DepthFunc(GL_LEQUAL);
+      gl.Disable(GL_BLEND);
+      d.DrawMeshes(false);
+      gl.Enable(GL_BLEND);
+      gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      gl.DepthMask(GL_FALSE);
+      d.DrawMeshes(true);
+      gl.DepthMask(GL_TRUE);
+    }
+    gl.Disable(GL_DEPTH_TEST);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.DepthMask(GL_FALSE);
-    d.DrawMeshes(true);
-    gl.DepthMask(GL_TRUE);
+    d.DrawUi();
+    gl.Disable(GL_BLEND);
+  };
+
+  // Top-level objects draw in their order: the world, then the interface
+  // over it. A 3D object that comes after a shown screen of the interface
+  // (the skin screen's turning preview) is drawn over that screen, in a
+  // second batch; the game's own scene needs one batch.
+  reset();
+  bool interfaceShown = false;
+  for (const auto& root : scene.roots()) {
+    const bool isUi = root->ui() != nullptr;
+    if (!isUi && interfaceShown && root->activeSelf()) {
+      drawBatch();
+      reset();
+      gl.Clear(GL_DEPTH_BUFFER_BIT);
+      interfaceShown = false;
+    }
+    d.Collect(*root, false, 0);
+    if (isUi && root->activeSelf()) interfaceShown = true;
   }
-  gl.Disable(GL_DEPTH_TEST);
-  gl.Enable(GL_BLEND);
-  gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  d.DrawUi();
-  gl.Disable(GL_BLEND);
+  drawBatch();
+  reset();
 }
 
 void Renderer::ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const {

@@ -13,7 +13,6 @@
 #include "flow/GameManage.h"
 #include "flow/GameReset.h"
 #include "flow/GameScene.h"
-#include "flow/SettingsPanel.h"
 #include "headless/HeadlessDriver.h"
 #include "platform/Engine.h"
 #include "sdl/Audio.h"
@@ -221,13 +220,12 @@ void PauseState::Handle(const SDL_Event& e) {
 
 namespace {
 
-/// Starts a game: a fresh scene, the random seed and the scene built.
+/// Starts a game: a fresh scene, the random seed and the scene built (with
+/// its settings panel).
 GameSceneRefs StartGame(const WindowOptions& o) {
   ResetGame();
   if (o.hasSeed) Random::Seed(o.seed);
-  GameSceneRefs refs = BuildGameScene(o.level);
-  if (refs.canvas) AddSettingsPanel(refs.canvas);
-  return refs;
+  return BuildGameScene(o.level);
 }
 
 void SetUpFolders(const WindowOptions& o, bool keepStoreInMemory) {

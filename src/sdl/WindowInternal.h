@@ -62,5 +62,5 @@ int RunSelfTest(const WindowOptions& o);
 /// Window, renderer and folders for a run without a player (the store stays
 /// in memory unless a save folder is given).
 bool SetUpOffscreenRun(const WindowOptions& o, GameWindow& win, Renderer& renderer, bool vsync);
-/// A fresh game: scene reset, seed, scene built, settings panel added.
+/// A fresh game: scene reset, seed and the scene built.
 GameSceneRefs StartWindowGame(const WindowOptions& o);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/Trace.h"
 #include "content/EffectTemplates.h"
 #include "feedback/ClickIsOverUI.h"
 #include "flow/GameData.h"
@@ -62,8 +63,9 @@ void GetSkin::SetSkin() {
       ShowChild(item, "check", true);
       ChangeShow(nowtagtype, i);
     }
-    std::string picture = (nowtagtype == 2 ? "Texture/decorateicon/dec" : "Texture/soldiericon/sold") +
-                          std::to_string(i);
+    std::string picture =
+        (nowtagtype == 2 ? "Texture/decorateicon/dec" : "Texture/soldiericon/sold") +
+        std::to_string(i);
     if (SceneObject* icon = item->findChild("icon")) {
       UiElement* ui = icon->ui() ? icon->ui() : icon->addUi();
       // A missing picture leaves the icon blank (the registry logs the path).
@@ -71,6 +73,7 @@ void GetSkin::SetSkin() {
     }
   }
   ischoose = true;
+  Trace::Event("skin_list", {{"type", nowtagtype}, {"level", level}, {"inuse", nowchoosenum}});
 }
 
 void GetSkin::SetTagPicture(const std::string& name, bool open) {
@@ -129,9 +132,12 @@ void GetSkin::ChangeShow(int skintype, int num) {
   if (showgo) Scene::Current().DestroyImmediate(showgo.get());
   showgo = nullptr;
   std::string path;
-  if (skintype == 2) path = "Prefabs/DecorateSkin/decskin" + std::to_string(num);
-  else if (skintype == 1) path = "Prefabs/SoldieSkin/sold" + std::to_string(num);
-  else return;
+  if (skintype == 2)
+    path = "Prefabs/DecorateSkin/decskin" + std::to_string(num);
+  else if (skintype == 1)
+    path = "Prefabs/SoldieSkin/sold" + std::to_string(num);
+  else
+    return;
   SceneObject* tmpl = Resources::Template(path);
   if (!tmpl || !showitem) return;  // a missing template leaves the preview empty
   SceneObject* model = Scene::Current().Instantiate(tmpl, showitem.get());
@@ -151,6 +157,7 @@ void GetSkin::GetChest(int num) {
   const int p = num - 1;
   if (p < 0 || p >= static_cast<int>(isunlock.size())) return;
   const bool locked = isunlock[p];
+  Trace::Event("skin_choose", {{"type", nowtagtype}, {"skin", num}, {"locked", locked}});
   const int count = SkinData::GetInstance().GetSkinNum(1);
   for (int i = 0; i < count && i < static_cast<int>(itemlist.size()); ++i) {
     SceneObject* item = itemlist[i].get();
@@ -182,9 +189,13 @@ void GetSkin::winclose() {
     camera->setLocalPosition(gd.loadcamerapos);
     if (CameraData* c = camera->camera()) c->orthographicSize = gd.loadcamerasize;
   }
-  if (gd.nowmap == 2 && map2) map2->setActive(true);
-  else if (gd.nowmap == 1 && map) map->setActive(true);
+  if (gd.nowmap == 2 && map2)
+    map2->setActive(true);
+  else if (gd.nowmap == 1 && map)
+    map->setActive(true);
   object()->setActive(false);
+  Trace::Event("skin_close", {{"soldier", SkinData::GetInstance().GetSkin(0, 1)},
+                              {"decoration", SkinData::GetInstance().GetSkin(0, 2)}});
 }
 
 GetSkin* BuildSkinScreen(SceneObject* skinshop) {

@@ -1,5 +1,6 @@
 #include "units/Battery.h"
 
+#include "app/Trace.h"
 #include "content/EffectTemplates.h"
 #include "flow/PlayerData.h"
 #include "map/NodeManager.h"
@@ -31,7 +32,8 @@ void Battery::Update(float dt) {
     int target = NodeManager::GetInstance().ShellPoint(start, fort->tag());
     if (target == -1) return;
     if (!shell) {
-      shell = Resources::Has(EffectPaths::kShell) ? Resources::Template(EffectPaths::kShell) : nullptr;
+      shell =
+          Resources::Has(EffectPaths::kShell) ? Resources::Template(EffectPaths::kShell) : nullptr;
       if (!shell) {
         if (!warnedNoShell_) Log::Error("Battery: no shell template; the fort does not fire");
         warnedNoShell_ = true;
@@ -41,6 +43,7 @@ void Battery::Update(float dt) {
       }
     }
     CreateShell(shell.get(), Vec3(0, 0, 0), fort, target);
+    Trace::Event("shell", {{"camp", fort->tag()}, {"from", start}, {"target", target}});
   }
 }
 

@@ -1,5 +1,6 @@
 #include "units/DollScript.h"
 
+#include "app/Trace.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "platform/Features.h"
@@ -41,11 +42,21 @@ void DollScript::Update(float dt) {
   const int t = progressnum;
   progressnum = t + 1;
   switch (t) {
-    case 0: Show(progress1, true); break;
-    case 1: Show(progress2, true); break;
-    case 2: Show(progress3, true); break;
-    case 3: Show(progress4, true); break;
-    case 4: Show(progress5, true); break;
+    case 0:
+      Show(progress1, true);
+      break;
+    case 1:
+      Show(progress2, true);
+      break;
+    case 2:
+      Show(progress3, true);
+      break;
+    case 3:
+      Show(progress4, true);
+      break;
+    case 4:
+      Show(progress5, true);
+      break;
     case 5:
       StartSequence(SkillSold());
       if (eyelayer) {
@@ -62,7 +73,9 @@ void DollScript::Update(float dt) {
       Show(progress5, false);
       progressnum = 0;
       break;
-    default: progressnum = 0; break;
+    default:
+      progressnum = 0;
+      break;
   }
 }
 
@@ -72,6 +85,7 @@ Sequence DollScript::SkillSold() {
   GameData& gd = GameData::GetInstance();
   skillRunning_ = true;
   gd.stopai = true;
+  Trace::Event("doll_laser", {{"step", "fire"}});
 
   ObjectRef beam;
   if (laser) {
@@ -91,11 +105,14 @@ Sequence DollScript::SkillSold() {
 
   if (beam) Scene::Current().Destroy(beam.get());
   gd.isstop = true;
+  Trace::Event("doll_laser", {{"step", "halt"}});
   co_await WaitSeconds(0.3f);
   gd.isdes = true;
+  Trace::Event("doll_laser", {{"step", "clear"}});
   co_await WaitSeconds(0.5f);
   gd.isstop = false;
   gd.isdes = false;
   gd.stopai = false;
   skillRunning_ = false;
+  Trace::Event("doll_laser", {{"step", "end"}});
 }

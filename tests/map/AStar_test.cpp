@@ -70,6 +70,7 @@ TEST_F(AStarTest, FindsTheDocumentedPaths) {
 TEST_F(AStarTest, ExpandsFirstInFirstOutAndReparentsWaitingCells) {
   MakeGrid({"...", "...", "..."});
   AStar& search = AStar::GetInstance();
+  search.keepSearchState = true;
   ASSERT_EQ(search.FindPath(0, 202), (Path{202, 201, 101, 1, 0}));
   // Cell 201 is taken next and touches the goal, so it is never closed.
   EXPECT_EQ(search.closeQueue, (Path{0, 100, 1, 200, 101, 2}));
@@ -79,6 +80,12 @@ TEST_F(AStarTest, ExpandsFirstInFirstOutAndReparentsWaitingCells) {
   EXPECT_EQ(search.parent[search.Cell(0)], -1);
   EXPECT_EQ(search.nodeTotalCost[search.Cell(101)], 2);
   EXPECT_EQ(search.estimateCost[search.Cell(101)], 4);
+  EXPECT_EQ(search.parent[search.Cell(202)], 201);
+  // 201 and 102 were found but not expanded.
+  EXPECT_EQ(search.openQueue, (Path{201, 102}));
+  // Without the bookkeeping the path is the same.
+  search.keepSearchState = false;
+  EXPECT_EQ(search.FindPath(0, 202), (Path{202, 201, 101, 1, 0}));
 }
 
 TEST_F(AStarTest, NoRoadLeavesHasRoadFalse) {

@@ -76,9 +76,9 @@ TEST_F(LevelCheckerTest, FolderIsCheckedInLevelOrderAndOneBadFileFailsTheRun) {
   std::ostringstream out;
   EXPECT_EQ(RunLevelChecker({folder_.string()}, out), 1);
   const std::string dir = folder_.string() + "/";
-  EXPECT_EQ(out.str(), dir + "map1.csv: ok (1 x 1 cells, 1 building)\n" + dir +
+  EXPECT_EQ(out.str(), dir + "map1.csv: ok (1 x 1 cells, 1 buildings)\n" + dir +
                            "map2.csv:3:1: row 0, column 0: cell \"2:\": count \"\" is not a whole number\n" +
-                           dir + "map10.csv: ok (1 x 1 cells, 1 building)\n");
+                           dir + "map10.csv: ok (1 x 1 cells, 1 buildings)\n");
 }
 
 TEST_F(LevelCheckerTest, MissingFileAndEmptyFolderAreRefused) {
@@ -98,7 +98,7 @@ TEST_F(LevelCheckerTest, DefaultsToTheDataFoldersMaps) {
   const int code = RunLevelChecker({}, out);
   DataFiles::SetFolder(previous);
   EXPECT_EQ(code, 0);
-  EXPECT_NE(out.str().find("map1.csv: ok (1 x 1 cells, 1 building)"), std::string::npos);
+  EXPECT_NE(out.str().find("map1.csv: ok (1 x 1 cells, 1 buildings)"), std::string::npos);
 }
 
 TEST(ShippedLevels, EveryLevelInDataMapsPasses) {

@@ -137,6 +137,14 @@ TEST(LevelFileParse, ReadsTuningByKindIndex) {
   EXPECT_FLOAT_EQ(parse.limit[0], 30.f);
   EXPECT_FLOAT_EQ(parse.limit[1], 50.f);
   EXPECT_FLOAT_EQ(parse.limit[2], 40.f);
+
+  // Unreadable tuning leaves the arrays as they were.
+  std::array<float, 3> rise{7, 7, 7}, limit{7, 7, 7};
+  EXPECT_FALSE(LevelFile::ReadTuning({"h", "x,2,0.5", "y,1,1,1"}, rise, limit));
+  EXPECT_FALSE(LevelFile::ReadTuning({"h", "x,2,0.5,1", "y,1,a,1"}, rise, limit));
+  EXPECT_FALSE(LevelFile::ReadTuning({"h", "x,2,0.5,1"}, rise, limit));
+  EXPECT_EQ(rise, (std::array<float, 3>{7, 7, 7}));
+  EXPECT_EQ(limit, (std::array<float, 3>{7, 7, 7}));
 }
 
 TEST(LevelFileParse, AFinalLineFeedAddsAnEmptyRow) {

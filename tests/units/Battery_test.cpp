@@ -43,7 +43,8 @@ class TurretMap {
                                "Material/zidan_04", "Material/Fort"};
     for (const char* m : shellMats) Resources::AddMaterial(m, Named(m, Color{0.5f, 0.5f, 0.5f, 1}));
     for (int i = 0; i < 5; ++i)
-      Resources::AddMaterial("Material/Round" + std::to_string(i), Named("Round" + std::to_string(i), {}));
+      Resources::AddMaterial("Material/Round" + std::to_string(i),
+                             Named("Round" + std::to_string(i), {}));
     LoadEffectTemplates();
     fortTemplate_ = Resources::NewTemplate("Test/Fort", "Fort");
     fortTemplate_->addRenderer()->mesh = "fort";
@@ -83,7 +84,8 @@ class TurretMap {
   static std::vector<SceneObject*> Shells(SceneObject* fort) {
     std::vector<SceneObject*> out;
     for (auto& c : fort->children())
-      if (c->name().find("shell") != std::string::npos && !c->isMarkedForDestroy()) out.push_back(c.get());
+      if (c->name().find("shell") != std::string::npos && !c->isMarkedForDestroy())
+        out.push_back(c.get());
     return out;
   }
 
@@ -136,7 +138,8 @@ TEST(BatteryTest, BurstTimesAtASteadyFrameRate) {
       EXPECT_LE(shotTimes[k], 2.0f + 0.15f * k + frame + 0.001f);
     }
     EXPECT_NEAR(shotTimes[7], 7.15f, 2 * frame);
-    for (int k = 8; k < 14; ++k) EXPECT_NEAR(shotTimes[k] - shotTimes[k - 1], 0.15f, frame + 0.001f);
+    for (int k = 8; k < 14; ++k)
+      EXPECT_NEAR(shotTimes[k] - shotTimes[k - 1], 0.15f, frame + 0.001f);
   }
 }
 

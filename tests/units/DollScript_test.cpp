@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "units/Soldier.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(DollTest, LaserTimeline) {
 
   // 0.3 s before the sweep, then 45 steps of 0.02 s, each two frames long at 60 fps.
   EXPECT_NEAR(isstopAt - stopaiAt, 0.3 + 45 * 2 * frame, 2 * frame);
-  EXPECT_NEAR(beamGoneAt, isstopAt + frame, 1e-4) << "the beam goes at the end of the halt frame";
+  EXPECT_NEAR(beamGoneAt, isstopAt, 1e-6) << "the beam goes at the end of the halt frame";
   EXPECT_FLOAT_EQ(lastBeamPos.z, -18.0f);
   EXPECT_FLOAT_EQ(lastBeamScale.x, 31.0f);
   EXPECT_NEAR(isdesAt - isstopAt, 0.3, 1.5 * frame);
@@ -117,6 +118,60 @@ TEST_F(DollTest, LaserTimeline) {
   EXPECT_NEAR(emptyAt, 18.0, 8 * frame);
   EXPECT_NEAR(againAt, 21.0, 9 * frame);
   EXPECT_EQ(doll_->progressnum, 1);
+}
+
+// Soldiers obey the laser's flags: one marching when the sweep ends halts
+// at once and is cleared 0.3 s later; one made after the sweep halts at once
+// and goes as soon as the clearing starts; one made after the flags are
+// down marches normally.
+TEST_F(DollTest, SoldiersHaltAndVanishAndLaterOnesMarch) {
+  LoadContent();
+  SceneObject* soldierTemplate = Resources::Template("Prefabs/Soldier");
+  ASSERT_NE(soldierTemplate, nullptr);
+  // A sender far below the beam's sweep, on row 40; its road runs right.
+  SceneObject* sender = Scene::Current().CreateObject("Sender", grounds_);
+  sender->setTag("Our");
+  sender->setLocalPosition(Vec3(0, 0, -40));
+  std::vector<int> path;
+  for (int x = 30; x >= 0; --x) path.push_back(x * 100 + 40);
+  auto send = [&] {
+    SceneObject* o = Scene::Current().Instantiate(soldierTemplate, sender);
+    Soldier* s = o->getComponent<Soldier>();
+    s->setRoad(path);
+    s->SetCamp("Our");
+    return ObjectRef(o);
+  };
+
+  PlayerData::GetInstance().isfighting = true;
+  doll_->progressnum = 5;  // the laser fires in the first frame
+  HeadlessDriver driver(1.0f / 60);
+  GameData& gd = GameData::GetInstance();
+  ObjectRef early = send();
+  driver.RunUntil([&] { return gd.isstop; }, 400);
+  ASSERT_TRUE(gd.isstop);
+  ASSERT_TRUE(early);
+  const double haltAt = Time::time();
+  const Vec3 haltedAt = early->position();
+  EXPECT_GT(haltedAt.x, 3.0f) << "it was marching";
+  ObjectRef late = send();
+  driver.Frames(5);
+  ASSERT_TRUE(early);
+  EXPECT_EQ(early->position(), haltedAt);
+  ASSERT_TRUE(late);
+  EXPECT_TRUE(late->getComponent<Soldier>()->isstop);
+
+  driver.RunUntil([&] { return !early; }, 100);
+  EXPECT_FALSE(early);
+  EXPECT_FALSE(late);
+  EXPECT_NEAR(Time::time() - haltAt, 0.3, 2.5 / 60);
+
+  driver.RunUntil([&] { return !gd.isdes; }, 100);
+  ASSERT_FALSE(gd.isstop);
+  ObjectRef after = send();
+  driver.RunSeconds(1);
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(after->getComponent<Soldier>()->isstop);
+  EXPECT_NEAR(after->position().x, 3.0f, 0.2f);
 }
 
 // A level cleaned up during the laser must not leave the AI paused or every

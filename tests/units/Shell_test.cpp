@@ -32,9 +32,10 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGame();
-    for (const char* m : {"Material/zidan_01", "Material/zidan_02", "Material/zidan_03",
-                          "Material/zidan_04", "Material/Fort", "Material/Round0", "Material/Round1",
-                          "Material/Round2", "Material/Round3", "Material/Round4"})
+    for (const char* m :
+         {"Material/zidan_01", "Material/zidan_02", "Material/zidan_03", "Material/zidan_04",
+          "Material/Fort", "Material/Round0", "Material/Round1", "Material/Round2",
+          "Material/Round3", "Material/Round4"})
       Resources::AddMaterial(m, Named(m));
     LoadEffectTemplates();
     grounds_ = Scene::Current().CreateObject("Grounds");

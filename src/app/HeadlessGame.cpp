@@ -1,0 +1,119 @@
+#include "app/HeadlessGame.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "ai/EnemyAI.h"
+#include "app/PlayerBot.h"
+#include "app/Trace.h"
+#include "flow/GameData.h"
+#include "flow/GameManage.h"
+#include "flow/GameReset.h"
+#include "flow/PlayerData.h"
+
+HeadlessGame::HeadlessGame(const HeadlessOptions& options) : options_(options), driver_(options.dt) {
+  ResetGame();
+  Random::Seed(options.seed);
+  if (!options.trace.empty()) Trace::Open(options.trace);
+  LoadHeadlessContent();
+  refs_ = BuildGameScene(options.level);
+  if (options.autoplay) bot_ = std::make_unique<PlayerBot>(driver_);
+}
+
+HeadlessGame::~HeadlessGame() {
+  if (!options_.trace.empty()) Trace::Close();
+}
+
+bool HeadlessGame::Shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
+
+void HeadlessGame::Tap(const SceneObject* button) {
+  Vec2 center, size;
+  Ui::ScreenRect(*button, center, size);
+  driver_.Tap(center);
+  lastButton_ = time_;
+  Trace::Event("tap", {{"name", button->name()}});
+}
+
+void HeadlessGame::PressButtons() {
+  if (bot_ && bot_->Busy()) return;
+  // One press at a time, and only once the screen has settled (the end
+  // screens pop in over 0.3 s).
+  if (time_ - lastButton_ < 0.5) return;
+  if (Shown(refs_.playBtn)) {
+    Tap(refs_.playBtn);
+  } else if (Shown(refs_.nextBtn)) {
+    Tap(refs_.nextBtn);
+  } else if (Shown(refs_.rePlayBtn)) {
+    Tap(refs_.rePlayBtn);
+  }
+}
+
+void HeadlessGame::NoteLevelEnd() {
+  PlayerData& player = PlayerData::GetInstance();
+  EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
+  const bool endFound = ai && ai->endHandled;
+
+  if (!fighting_ && player.isfighting && !endFound) {
+    fighting_ = true;
+    ended_ = false;
+    level_ = player.getLevelInfo();
+    fightStart_ = time_;
+  }
+  if (fighting_ && !ended_ && endFound) {
+    // The end check found the end: a win when the player holds a building.
+    ai->RefeshCamp(1);
+    LevelResult r;
+    r.level = level_;
+    r.win = !ai->myCamp.empty();
+    r.seconds = time_ - fightStart_;
+    results_.push_back(r);
+    ended_ = true;
+  }
+  // The next fight begins once the end screen has been left.
+  if (ended_ && !endFound) fighting_ = false;
+}
+
+void HeadlessGame::Frame() {
+  PressButtons();
+  if (bot_) bot_->BeforeFrame(time_);
+  driver_.Frame();
+  time_ += Time::deltaTime();
+  ++frames_;
+  NoteLevelEnd();
+}
+
+bool HeadlessGame::Done() const {
+  if (options_.frames > 0 && frames_ >= options_.frames) return true;
+  if (options_.seconds > 0 && time_ >= options_.seconds - 1e-6) return true;
+  if (options_.levels > 0 && static_cast<int>(results_.size()) >= options_.levels) return true;
+  const bool noLimit = options_.frames <= 0 && options_.seconds <= 0 && options_.levels <= 0;
+  if (noLimit && options_.defaultSeconds > 0 && time_ >= options_.defaultSeconds) return true;
+  return false;
+}
+
+void HeadlessGame::Run() {
+  while (!Done()) Frame();
+}
+
+void HeadlessGame::Report(std::ostream& out) const {
+  int wins = 0;
+  char buf[96];
+  for (const LevelResult& r : results_) {
+    std::snprintf(buf, sizeof buf, "level %d: %s after %.1f s", r.level, r.win ? "win" : "lose", r.seconds);
+    out << buf << "\n";
+    if (r.win) ++wins;
+  }
+  const int levels = static_cast<int>(results_.size());
+  std::snprintf(buf, sizeof buf, "result: %d level%s, %d win, %d lose, %ld frames, %.1f s", levels,
+                levels == 1 ? "" : "s", wins, levels - wins, frames_, time_);
+  out << buf << "\n";
+}
+
+int RunHeadlessGame(const HeadlessOptions& options, std::ostream& out) {
+  HeadlessGame game(options);
+  game.Run();
+  game.Report(out);
+  return 0;
+}
+
+int RunHeadlessGame(const HeadlessOptions& options) { return RunHeadlessGame(options, std::cout); }

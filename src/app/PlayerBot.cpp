@@ -1,0 +1,159 @@
+#include "app/PlayerBot.h"
+
+#include <cstdlib>
+
+#include "ai/EnemyAI.h"
+#include "flow/GameData.h"
+#include "flow/PlayerData.h"
+#include "headless/HeadlessDriver.h"
+#include "map/AStar.h"
+#include "map/NodeManager.h"
+#include "units/OurSquar.h"
+
+namespace {
+
+int Count(const SceneObject* building) {
+  const SceneObject* text = building->findChild("Text");
+  if (!text || !text->label()) return 0;
+  return std::atoi(text->label()->text.c_str());
+}
+
+int Node(const SceneObject* building) {
+  Vec3 p = building->position();
+  return RoundHalfEven(p.x) * 100 - RoundHalfEven(p.z);
+}
+
+// Soldiers lost on the way: a soldier that steps onto a tile of another camp
+// dyes it and dies, and the soldiers of a wave walk side by side.
+int TileLoss(const std::vector<int>& path) {
+  const NodeManager& nodes = NodeManager::GetInstance();
+  int loss = 0;
+  for (size_t i = 1; i + 1 < path.size(); ++i) {
+    SceneObject* tile = nodes.GetMapPoint(path[i]);
+    if (tile && tile->tag() != "Our") loss += 3;
+  }
+  return loss;
+}
+
+// Troops the target gains while the soldiers walk: one cell per third of a
+// second, after the waves of the stream have left.
+float Growth(const SceneObject* target, int targetCount, size_t pathLength, int troops) {
+  const GameData& game = GameData::GetInstance();
+  const int kind = target->tag() == "Fort" ? 0 : 2;
+  if (static_cast<float>(targetCount) >= game.GetNumLimit(kind)) return 0;
+  const float seconds = static_cast<float>(pathLength) / 3.0f + static_cast<float>(troops) / 3.0f * 0.15f;
+  return seconds * game.GetRiseSpeed(kind);
+}
+
+// A screen point over the building at which a ray test finds the building.
+bool ScreenPointOf(const SceneObject* building, Vec2& out) {
+  const SceneObject* cam = Scene::Current().MainCamera();
+  if (!cam) return false;
+  for (float lift : {0.0f, 0.3f, 0.6f, -0.2f}) {
+    Vec3 p = CameraMath::WorldToScreenPoint(*cam, building->position() + Vec3(0, lift, 0));
+    Vec2 screen{p.x, p.y};
+    if (screen.x < 0 || screen.y < 0 || screen.x >= Screen::width() || screen.y >= Screen::height()) continue;
+    if (Physics::Raycast(CameraMath::ScreenPointToRay(*cam, screen), 1000, "Default") == building) {
+      out = screen;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+PlayerBot::Plan PlayerBot::Choose() const {
+  Plan plan;
+  EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
+  if (!ai) return plan;
+
+  std::vector<SceneObject*> own, foreign;
+  for (const ObjectRef& house : ai->houseVector) {
+    if (!house || !house->activeInHierarchy()) continue;
+    if (house->tag() == "Our")
+      own.push_back(house.get());
+    else
+      foreign.push_back(house.get());
+  }
+  if (own.empty() || foreign.empty()) return plan;
+
+  AStar& astar = AStar::GetInstance();
+  auto busy = [](SceneObject* b) {
+    const OurSquar* squar = b->getComponent<OurSquar>();
+    return !squar || squar->OutSoldier;
+  };
+
+  // Attack: the cheapest foreign building that one own building can take.
+  int bestNeed = 1 << 30;
+  int bestTroops = -1;
+  SceneObject* cheapest = nullptr;
+  int cheapestCost = 1 << 30;
+  for (SceneObject* s : own) {
+    if (busy(s)) continue;
+    const int troops = Count(s);
+    for (SceneObject* t : foreign) {
+      std::vector<int> path = astar.FindPath(Node(s), Node(t));
+      if (path.size() < 2) continue;
+      const int count = Count(t);
+      const int cost = count + TileLoss(path);
+      if (cost < cheapestCost) {
+        cheapestCost = cost;
+        cheapest = t;
+      }
+      const int need = cost + 1 + static_cast<int>(Growth(t, count, path.size(), troops)) + 2;
+      if (troops < need) continue;
+      if (need < bestNeed || (need == bestNeed && troops > bestTroops)) {
+        bestNeed = need;
+        bestTroops = troops;
+        plan.source = s;
+        plan.target = t;
+        plan.attack = true;
+      }
+    }
+  }
+  if (plan.source || !cheapest) return plan;
+
+  // Reinforce: a full building sends to the own building nearest to the
+  // cheapest target, so the troops gather where they are needed.
+  SceneObject* front = nullptr;
+  size_t frontDistance = ~size_t(0);
+  for (SceneObject* b : own) {
+    std::vector<int> path = astar.FindPath(Node(b), Node(cheapest));
+    if (path.size() >= 2 && path.size() < frontDistance) {
+      frontDistance = path.size();
+      front = b;
+    }
+  }
+  if (!front) return plan;
+  const float limit = GameData::GetInstance().GetNumLimit(1);
+  int most = -1;
+  for (SceneObject* s : own) {
+    if (s == front || busy(s)) continue;
+    const int troops = Count(s);
+    if (static_cast<float>(troops) < limit - 1 || troops <= most) continue;
+    if (astar.FindPath(Node(s), Node(front)).size() < 2) continue;
+    most = troops;
+    plan.source = s;
+    plan.target = front;
+  }
+  return plan;
+}
+
+void PlayerBot::BeforeFrame(double now) {
+  if (framesLeft_ > 0) --framesLeft_;
+  if (framesLeft_ > 0) return;
+  if (!PlayerData::GetInstance().isfighting) return;
+  // Behind the win screen the fight goes on; the bot has stopped by then.
+  EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
+  if (!ai || ai->endHandled) return;
+  if (now - lastGesture_ < gestureInterval) return;
+  Plan plan = Choose();
+  if (!plan.source) return;
+  Vec2 from, to;
+  if (!ScreenPointOf(plan.source, from) || !ScreenPointOf(plan.target, to)) return;
+  driver_.Drag(from, to, dragFrames);
+  framesLeft_ = dragFrames + 2;
+  lastGesture_ = now;
+  ++gestures;
+}

@@ -1,0 +1,169 @@
+#include "map/MapScripts.h"
+
+#include "ai/EnemyAI.h"
+#include "flow/GameData.h"
+#include "map/GroundScript.h"
+#include "map/LevelFile.h"
+#include "map/LocalData.h"
+#include "units/EnemySquar.h"
+#include "units/OurSquar.h"
+
+namespace {
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+// Ground tiles lie a little below the buildings and soldiers.
+constexpr float kGroundY = -0.45f;
+}  // namespace
+
+void MapScripts::onCopied(const CopyMap& m) {
+  for (ObjectRef* r : {&grounds, &ground, &fort, &obstacle, &our, &enemy1, &enemy2, &enemy3, &wall,
+                       &topWall, &leftWall, &camera, &winplay, &background, &map, &map2, &playBtn,
+                       &mapbaseplate, &skinbtn})
+    *r = m.remap(*r);
+}
+
+SceneObject* MapScripts::createSceneObject(const ObjectRef& tmpl, const Vec3& localPos,
+                                           SceneObject* parent, int nums, int buildingsign) {
+  if (!tmpl || !parent) return nullptr;
+  SceneObject* copy = Instantiate(tmpl.get(), parent);
+  if (copy->findChild("Text")) {
+    if (copy->tag() == "Our") {
+      if (OurSquar* o = copy->getComponent<OurSquar>()) {
+        o->setSquarText(nums);
+        o->SetBuilding(buildingsign);
+      }
+    } else if (copy->tag() != "Obstacle") {
+      if (EnemySquar* e = copy->getComponent<EnemySquar>()) {
+        e->setSquarText(nums);
+        e->SetBuilding(buildingsign);
+      }
+    }
+  }
+  copy->setLocalPosition(Vec3(localPos.x, copy->localPosition().y, localPos.z));
+  if (!Contains(copy->name(), "wall") && copy->tag() != "Obstacle")
+    if (EnemyAI* ai = object()->getComponent<EnemyAI>()) ai->AddHouse(copy);
+  return copy;
+}
+
+SceneObject* MapScripts::createGround(const ObjectRef& tmpl, const Vec3& localPos,
+                                      SceneObject* parent, const std::string& _type) {
+  if (!tmpl || !parent) return nullptr;
+  SceneObject* copy = Instantiate(tmpl.get(), parent);
+  copy->setLocalPosition(localPos);
+  if (GroundScript* g = copy->getComponent<GroundScript>()) g->setMaterialByType(_type);
+  return copy;
+}
+
+bool MapScripts::initGrounds() {
+  LocalData& data = LocalData::GetInstance();
+  if (!data.InitInfo()) return false;  // InitInfo logged why; the slot stays as it is
+  const std::vector<std::string>& L = data._infoDatas;
+  if (L.size() < 4) return false;
+
+  const int W = static_cast<int>(LevelFile::Split(L[0]).size()) - 1;
+  const int R = static_cast<int>(L.size()) - 3;
+  gameMapArray = Grid<ObjectRef>(W, R);
+  buildtype = Grid<int>(W, R, 0);
+  column = static_cast<float>(R);
+
+  std::array<float, 3> rise{0, 0, 0}, limit{0, 0, 0};
+  LevelFile::ReadTuning(L, rise, limit);
+  GameData::GetInstance().SetRise(rise, limit);
+
+  NodeManager& nodes = NodeManager::GetInstance();
+  SceneObject* parent = grounds.get();
+  for (int y = 0; y < R; ++y) {
+    const std::vector<std::string> F = LevelFile::Split(L[y + 3]);
+    const int fields = static_cast<int>(F.size());
+    if (y == 0) {
+      nodes.SetMap(fields, static_cast<int>(L.size()) - 2);
+      line = static_cast<float>(fields - 1);
+    }
+    for (int x = 0; x + 1 < fields; ++x) {
+      const LevelCell cell = LevelFile::ParseCell(F[x + 1]);
+      if (cell.empty) continue;
+      const Vec3 pos(widht * static_cast<float>(x), 0, -height * static_cast<float>(y));
+      const bool inGrid = x < W;  // a row wider than the header still blocks, builds nothing
+      SceneObject* made = nullptr;
+      int type = 0;
+      const std::string& code = cell.typeCode;
+      if (code == "0") {
+        made = createSceneObject(wall, pos, parent, 0, 1);
+        type = 1;
+        Log::Info("===x : " + std::to_string(y + 1) + "=== z :" + std::to_string(x + 1));
+      } else if (code == "1" || code == "2" || code == "3" || code == "4" || code == "5") {
+        if (!cell.isGroundMarker()) {
+          const ObjectRef& t = code == "1"   ? fort
+                               : code == "2" ? our
+                               : code == "3" ? enemy1
+                               : code == "4" ? enemy2
+                                             : enemy3;
+          made = createSceneObject(t, pos, parent, cell.count, cell.buildingLevel);
+          type = 2;
+        } else {
+          static const char* kTypes[] = {"Ground", "Our", "Enemy1", "Enemy2", "Enemy3"};
+          made = createGround(ground, Vec3(pos.x, kGroundY, pos.z), parent, kTypes[code[0] - '1']);
+          type = 3;
+        }
+      } else if (code == "9") {
+        made = createSceneObject(obstacle, pos, parent, cell.count, cell.buildingLevel);
+      }
+      if (inGrid) {
+        gameMapArray[x][y] = made;
+        buildtype[x][y] = type;
+      }
+      if (cell.countText != "00" || code == "0") nodes.SetObstacle(x, y);
+    }
+  }
+  nodes.SetMapPoint(gameMapArray);
+  nodes.Setbuildtype(buildtype);
+
+  const float cameraY = camera ? camera->position().y : 0.0f;
+  createWalls();
+  placePlateAndCamera(cameraY);
+  return true;
+}
+
+void MapScripts::createWalls() {
+  const int halfLeft = LEFT_NUMS / 2;
+  const int across = static_cast<int>(line) + LEFT_NUMS;
+  if (topWall) {
+    for (int r = 1; r <= TOP_NUMS; ++r) {
+      if (!(across > 0)) continue;
+      for (int j = -1; j + 1 < across; ++j)
+        createSceneObject(wall, Vec3(widht * static_cast<float>(j) - static_cast<float>(halfLeft - 1), 0,
+                                     static_cast<float>(r)),
+                          topWall.get(), 0, 1);
+    }
+    SceneObject* bottom = Instantiate(topWall.get(), topWall->parent());
+    bottom->setName("BottomWall");
+    bottom->translateWorld(Vec3(0, 0, -height * (column + static_cast<float>(TOP_NUMS))));
+  }
+  if (leftWall) {
+    if (LEFT_NUMS > 1) {
+      for (int i = 0; i < halfLeft; ++i) {
+        if (!(column > 0)) continue;
+        for (int g = 0; static_cast<float>(g) < column; ++g)
+          createSceneObject(wall, Vec3(-static_cast<float>(i + 1), 0, -(static_cast<float>(g) * height)),
+                            leftWall.get(), 0, 1);
+      }
+    }
+    SceneObject* right = Instantiate(leftWall.get(), leftWall->parent());
+    right->setName("RightWall");
+    right->translateWorld(Vec3(widht * (line + static_cast<float>(halfLeft)), 0, 0));
+  }
+}
+
+void MapScripts::placePlateAndCamera(float cameraY) {
+  if (mapbaseplate) {
+    mapbaseplate->setLocalPosition(Vec3(line * 0.5f - 0.5f, -1.2f, 0.75f - column * 0.5f));
+    mapbaseplate->setLocalScale(Vec3(1 + column * 0.74f, 1 + line * 1.14f, 1));
+  }
+  if (!camera) return;
+  GameData& game = GameData::GetInstance();
+  float size = game.cameraaphicSize + 10;
+  if (line > static_cast<float>(MAX_WIDTH_NUMS)) size = line + 2 + game.cameraaphicSize;
+  // Tall, narrow maps: fit the height. In single precision 5/3 itself does not pass.
+  if (line > 0 && column / line > 1.6666666f) size = 2 + column / 15 * 9 + game.cameraaphicSize;
+  if (CameraData* cam = camera->camera()) cam->orthographicSize = size;
+  camera->setPosition(Vec3(line * 0.5f - 0.5f, cameraY, -9.5f - (column - 11) * 0.5f + game.cameraaddz));
+}

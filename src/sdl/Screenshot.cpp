@@ -1,0 +1,218 @@
+// `tintwar --screenshot FILE --frames N [--level L] [--autoplay]
+//          [--screenshot-scene start|fight|win|lose|skin]`
+// runs the game at a fixed 1/60 s step, draws the last frame and writes it as
+// a PNG (read before the buffer swap). Beside it, FILE.probe lists what
+// stands where on the picture, so scripts/screenshot-checks can probe pixels
+// without knowing the layout:
+//   size W H                      picture size in pixels
+//   building X Y R G B TAG SEEN   a building model's centre (pixels from the
+//                                 top left), its material colour (0..255) and
+//                                 "open", or "covered" when a screen of the
+//                                 interface lies over it
+//   label X0 Y0 X1 Y1 TEXT        the level label's rectangle
+//   text X0 Y0 X1 Y1 TEXT         every shown interface text
+//   picture X0 Y0 X1 Y1 PATH      every shown interface picture
+//   soldiers N                    soldiers in the scene
+//   screen NAME                   which screen was shot
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/PlayerBot.h"
+#include "flow/GameManage.h"
+#include "flow/GameScene.h"
+#include "headless/HeadlessDriver.h"
+#include "platform/Engine.h"
+#include "sdl/Audio.h"
+#include "sdl/Renderer.h"
+#include "sdl/Screenshot.h"
+#include "sdl/WindowInternal.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_WINDOWS_UTF8
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+  if (rgba.size() < size_t(w) * h * 4) return false;
+  // Write beside the target and rename, so a reader never sees half a file.
+  const std::string tmp = path + ".tmp";
+  if (!stbi_write_png(tmp.c_str(), w, h, 4, rgba.data(), w * 4)) return false;
+  return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+namespace {
+
+bool Shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
+
+Vec2 Centre(const SceneObject& element) {
+  Vec2 c, s;
+  Ui::ScreenRect(element, c, s);
+  return c;
+}
+
+int CountSoldiers(const SceneObject& o) {
+  if (!o.activeSelf()) return 0;
+  int n = o.name().find("Soldier") != std::string::npos && o.parent() &&
+                  o.parent()->name().find("Soldier") == std::string::npos
+              ? 1
+              : 0;
+  for (const auto& ch : o.children()) n += CountSoldiers(*ch);
+  return n;
+}
+
+int SoldiersInScene() {
+  int n = 0;
+  for (const auto& r : Scene::Current().roots()) n += CountSoldiers(*r);
+  return n;
+}
+
+bool IsCamp(const std::string& tag) {
+  return tag == "Our" || tag == "Enemy1" || tag == "Enemy2" || tag == "Enemy3" || tag == "Fort";
+}
+
+struct Rect {
+  float x0, y0, x1, y1;  // picture pixels, from the top left
+};
+
+Rect PictureRect(const SceneObject& e, const GameWindow& win) {
+  Vec2 c, s;
+  Ui::ScreenRect(e, c, s);
+  return {(c.x - s.x / 2) * win.scale, (win.screenH - c.y - s.y / 2) * win.scale,
+          (c.x + s.x / 2) * win.scale, (win.screenH - c.y + s.y / 2) * win.scale};
+}
+
+/// The shown interface: panels that hide what lies under them, texts, pictures.
+void WalkUi(const SceneObject& o, const GameWindow& win, std::vector<Rect>& covers,
+            std::ofstream& out) {
+  if (!o.activeSelf()) return;
+  if (const UiElement* ui = o.ui()) {
+    const Rect r = PictureRect(o, win);
+    const std::string& pic = !ui->overridePicture.empty() ? ui->overridePicture : ui->picture;
+    if (ui->color.a >= 0.5f && (!pic.empty() || !o.label()) && o.parent()) covers.push_back(r);
+    if (!pic.empty() && ui->color.a > 0)
+      out << "picture " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1)
+          << ' ' << pic << '\n';
+    if (o.label() && !o.label()->text.empty())
+      out << "text " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1)
+          << ' ' << o.label()->text << '\n';
+  }
+  for (const auto& ch : o.children()) WalkUi(*ch, win, covers, out);
+}
+
+void Probe(const SceneObject& o, const SceneObject& cam, const GameWindow& win,
+           const std::vector<Rect>& covers, std::ofstream& out) {
+  if (!o.activeSelf() || o.ui()) return;
+  if (o.name() == "box_01" && o.parent() && IsCamp(o.parent()->tag()) && o.renderer() &&
+      !o.renderer()->materials.empty()) {
+    const Vec3 world = o.localToWorld().transformPoint({0, 0.25f, 0});
+    const Vec3 s = CameraMath::WorldToScreenPoint(cam, world);
+    const float x = s.x * win.scale, y = (win.screenH - s.y) * win.scale;
+    bool covered = false;
+    for (const Rect& r : covers) covered = covered || (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1);
+    const Color c = o.renderer()->materials[0].color;
+    auto b = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    out << "building " << int(x) << ' ' << int(y) << ' ' << b(c.r) << ' ' << b(c.g) << ' '
+        << b(c.b) << ' ' << o.parent()->tag() << ' ' << (covered ? "covered" : "open") << '\n';
+  }
+  for (const auto& ch : o.children()) Probe(*ch, cam, win, covers, out);
+}
+
+void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneRefs& refs,
+                const std::string& screen) {
+  std::ofstream out(path);
+  out << "size " << win.drawableW << ' ' << win.drawableH << '\n';
+  out << "screen " << (screen.empty() ? "frames" : screen) << '\n';
+  std::vector<Rect> covers;
+  for (const auto& r : Scene::Current().roots()) WalkUi(*r, win, covers, out);
+  if (const SceneObject* cam = Scene::Current().MainCamera())
+    for (const auto& r : Scene::Current().roots()) Probe(*r, *cam, win, covers, out);
+  if (refs.manage && refs.manage->levelText && Shown(refs.manage->levelText.get())) {
+    const SceneObject* l = refs.manage->levelText.get();
+    const Rect r = PictureRect(*l, win);
+    out << "label " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1)
+        << ' ' << (l->label() ? l->label()->text : "") << '\n';
+  }
+  out << "soldiers " << SoldiersInScene() << '\n';
+}
+
+}  // namespace
+
+int RunScreenshot(const WindowOptions& o) {
+  GameWindow win;
+  Renderer renderer;
+  if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
+  Audio audio;  // opened only to exercise the sound path; silent on CI
+  audio.Open();
+  GameSceneRefs refs = StartWindowGame(o);
+  HeadlessDriver driver(float(1.0 / 60.0));
+  win.UpdateSize();  // the stepper set its virtual screen; use the window's
+  PlayerBot bot(driver);
+  const std::string& scene = o.screenshotScene;
+  const bool play = o.autoplay || scene == "fight" || scene == "win";
+  bool pressedPlay = false;
+  double playAt = 0.6;  // after the opening view has settled
+
+  auto frame = [&] {
+    if ((play || scene == "lose") && !pressedPlay && Time::time() >= playAt &&
+        Shown(refs.playBtn)) {
+      driver.Tap(Centre(*refs.playBtn));
+      pressedPlay = true;
+    }
+    if (play && pressedPlay && Time::time() > playAt + 0.5) bot.BeforeFrame(Time::time());
+    driver.Frame();
+    audio.Update();
+  };
+  auto runUntil = [&](const std::function<bool()>& done, double maxSeconds) {
+    const double end = Time::time() + maxSeconds;
+    while (!done() && Time::time() < end) frame();
+    return done();
+  };
+
+  bool ok = true;
+  if (scene == "win") {
+    ok = runUntil([&] { return Shown(refs.nextBtn); }, 240);
+    if (!ok) Log::Error("screenshot: the bot did not win the level in 240 s");
+  } else if (scene == "lose") {
+    ok = runUntil([&] { return Shown(refs.rePlayBtn); }, 400);
+    if (!ok) Log::Error("screenshot: the level was not lost in 400 s");
+  } else if (scene == "fight") {
+    ok = runUntil([&] { return pressedPlay && SoldiersInScene() >= 6; }, 60);
+    if (!ok) Log::Error("screenshot: no soldiers marched within 60 s");
+  } else if (scene == "skin") {
+    runUntil([] { return false; }, 0.5);
+    if (refs.manage) refs.manage->OpenSkin();
+  } else if (scene == "start") {
+    runUntil([] { return false; }, 0.5);
+  } else if (!scene.empty()) {
+    Log::Error("screenshot: unknown screen \"" + scene + "\" (start, fight, win, lose, skin)");
+    return 2;
+  }
+  for (int i = 0; i < std::max(o.frames, 1); ++i) frame();
+
+  std::vector<uint8_t> rgba;
+  renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
+  renderer.ReadPixels(win.drawableW, win.drawableH, rgba);
+  SDL_GL_SwapWindow(win.window);
+  if (!WritePng(o.screenshotFile, win.drawableW, win.drawableH, rgba)) {
+    Log::Error("screenshot: cannot write " + o.screenshotFile);
+    return 1;
+  }
+  WriteProbe(o.screenshotFile + ".probe", win, refs, scene);
+  const RenderStats& st = renderer.stats();
+  std::printf("screenshot: %s %dx%d, %d draw calls, %d instances (%d culled), %d labels\n",
+              o.screenshotFile.c_str(), win.drawableW, win.drawableH, st.drawCalls, st.instances,
+              st.culled, st.labels);
+  return ok ? 0 : 3;
+}

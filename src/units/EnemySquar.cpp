@@ -1,0 +1,91 @@
+#include "units/EnemySquar.h"
+
+#include "ai/EnemyAI.h"
+#include "feedback/AudioManager.h"
+#include "flow/PlayerData.h"
+#include "skins/SkinData.h"
+#include "units/OurSquar.h"
+
+namespace {
+// Camp number of an opponent tag; 0 for anything else (no order count).
+int OpponentCamp(const std::string& tag) {
+  if (tag == "Enemy1") return 2;
+  if (tag == "Enemy2") return 3;
+  if (tag == "Enemy3") return 4;
+  return 0;
+}
+}  // namespace
+
+void EnemySquar::OnNoSoldierTemplate() { Log::Error("NO Creat!"); }
+
+void EnemySquar::EndOrderOf(const std::string& campTag) {
+  const int k = OpponentCamp(campTag);
+  if (k == 0) return;
+  if (EnemyAI* ai = SlotAI()) ai->ChangeActionNum(k, -1);
+}
+
+bool EnemySquar::GetAI(bool actionai, const std::vector<int>& road) {
+  // A path of fewer than two cells leads nowhere; sending along it would
+  // leave soldiers standing in the building.
+  if (road.size() < 2) return false;
+  actionAI = actionai;
+  path = road;
+  SetSoldier();
+  return true;
+}
+
+void EnemySquar::SetSoldier() {
+  if (path.size() < 2) return;
+  StreamSetup();
+}
+
+void EnemySquar::Update(float dt) {
+  isrefresh = SkinData::GetInstance().isrefresh;
+  DecorationRefresh();
+  Highlight(dt);
+  if (!PlayerData::GetInstance().isfighting) return;
+  Growth(dt);
+  if (!actionAI) return;
+  const std::string& tag = object()->tag();
+  if (creatSoldierCamp.empty()) creatSoldierCamp = tag;
+  m_timer += dt;
+  if (m_timer < Outtime) return;
+  m_timer = 0;
+  if (creatSoldierCamp != tag) return;  // the order stays open
+  if (GetCount() <= 0) {
+    actionAI = false;
+    EndOrderOf(creatSoldierCamp);
+    creatSoldierCamp.clear();
+    return;
+  }
+  SendWave();
+}
+
+void EnemySquar::ChangeCamp(const std::string& camp) {
+  // Any order in progress is dropped, and the losing camp has one running
+  // order fewer (also when this building carried none).
+  actionAI = false;
+  creatSoldierCamp.clear();
+  EndOrderOf(object()->tag());
+
+  if (camp == "Our") {
+    if (SceneObject* sign = object()->findChild("mysign")) sign->setActive(true);
+    object()->setTag("Our");
+    PaintModel("Material/Our");
+    OurSquar* next = object()->addComponent<OurSquar>();
+    HandOver(*next);
+    next->getText();
+    PlaySmoke("SmokeRing");
+    if (AudioManager* audio = Scene::Current().FindComponent<AudioManager>()) audio->PlayOccupySound();
+    destroySelf();
+    if (EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>()) ai->IsEnd();
+    return;
+  }
+  const std::string ring = SmokeRingFor(camp);
+  if (ring.empty()) return;
+  if (SceneObject* sign = object()->findChild("mysign")) sign->setActive(false);
+  object()->setTag(camp);
+  setRise();
+  PaintModel(CampMaterialFor(camp));
+  PlaySmoke(ring);
+}

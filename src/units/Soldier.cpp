@@ -1,0 +1,240 @@
+#include "units/Soldier.h"
+
+#include <cmath>
+
+#include "content/EffectTemplates.h"
+#include "flow/GameData.h"
+#include "flow/PlayerData.h"
+#include "map/GroundScript.h"
+#include "skins/SkinData.h"
+
+namespace {
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// Lane offsets at a route point that is not the goal, by the step into the
+// cell (d) and the step out of it (e). A soldier in a side lane keeps a
+// quarter cell to the same side of its way: straight cells are passed off
+// the centre line, corners are cut on its own side. Offsets are in cells,
+// oy along the rows (positive toward larger rows, world -z).
+struct LaneOffset {
+  int d, e;
+  bool acrossColumns;      // read the lane from x (true) or from z (false)
+  float ox3, oy3;          // offset in lane 3
+  float ox1, oy1;          // offset in lane 1
+};
+
+constexpr float q = 0.25f;
+constexpr LaneOffset kLaneTable[] = {
+    {1, 1, true, +q, 0, -q, 0},     {1, 3, true, +q, +q, -q, -q},   {1, 4, true, +q, -q, -q, +q},
+    {2, 2, true, +q, 0, -q, 0},     {2, 3, true, +q, -q, -q, +q},   {2, 4, true, +q, +q, -q, -q},
+    {3, 1, false, -q, -q, +q, +q},  {3, 2, false, +q, -q, -q, +q},  {3, 3, false, 0, -q, 0, +q},
+    {4, 1, false, +q, -q, -q, +q},  {4, 2, false, -q, -q, +q, +q},  {4, 4, false, 0, -q, 0, +q},
+};
+
+// Lane from one world coordinate: the whole part of (v * 100) mod 100, the
+// remainder taking the sign of v * 100. 25 / -75 is lane 3, -25 / 75 lane 1.
+int LaneOf(float v) {
+  const int k = static_cast<int>(std::fmod(v * 100.0f, 100.0f));
+  if (k == 25 || k == -75) return 3;
+  if (k == -25 || k == 75) return 1;
+  return 2;
+}
+
+}  // namespace
+
+const char* Soldier::CampTagOf(int campNumber) {
+  switch (campNumber) {
+    case 1: return "Our";
+    case 2: return "Enemy1";
+    case 3: return "Enemy2";
+    case 4: return "Enemy3";
+    default: return "Fort";
+  }
+}
+
+void Soldier::onCopied(const CopyMap& m) {
+  yan = m.remap(yan);
+  yan2 = m.remap(yan2);
+  sodmodel = m.remap(sodmodel);
+}
+
+void Soldier::setRoad(const std::vector<int>& roadx) {
+  if (roadx.empty()) {
+    Road.clear();
+    return;
+  }
+  Road.insert(Road.end(), roadx.rbegin(), roadx.rend());
+}
+
+void Soldier::SetCamp(const std::string& camp1) {
+  if (camp1 == "fort") camp = 0;
+  else if (camp1 == "Our") camp = 1;
+  else if (camp1 == "Enemy1") camp = 2;
+  else if (camp1 == "Enemy2") camp = 3;
+  else if (camp1 == "Enemy3") camp = 4;
+  object()->setTag(camp1);
+
+  // Dress up: the camp's soldier skin under "Model", coloured by camp.
+  int n = camp >= 1 && camp <= 4 ? SkinData::GetInstance().GetSkin(camp - 1, 1) : 1;
+  // A skin number without a model (an opponent's skin not drawn yet) wears the first skin.
+  if (!Resources::Has("Prefabs/SoldieSkin/sold" + std::to_string(n))) n = 1;
+  SceneObject* model = object()->findChild("Model");
+  SceneObject* skin = Resources::Template("Prefabs/SoldieSkin/sold" + std::to_string(n));
+  if (!model || !skin) return;
+  SceneObject* made = Instantiate(skin, model);
+  sodmodel = made;
+  if (SceneObject* box = made->findChild("box"))
+    GameData::GetInstance().ChangeMeshRender(box, "Material/zidan_0" + std::to_string(camp));
+}
+
+int Soldier::Direction(int a, int b) const {
+  const int ax = GetX(Road[a]), ay = GetY(Road[a]);
+  const int bx = GetX(Road[b]), by = GetY(Road[b]);
+  if (bx > ax) return 3;
+  if (bx < ax) return 4;
+  if (by > ay) return 2;
+  if (by < ay) return 1;
+  return 0;
+}
+
+int Soldier::SetCenterType1(const Vec3& p) { return LaneOf(p.x); }
+int Soldier::SetCenterType2(const Vec3& p) { return LaneOf(p.z); }
+
+void Soldier::CenterVector(int k) {
+  const float X = static_cast<float>(GetX(Road[k]));
+  const float Y = static_cast<float>(GetY(Road[k]));
+  if (k == static_cast<int>(Road.size()) - 1) {
+    roadCenter.push_back(Vec3(X, 0, -Y));  // the goal cell's centre
+    return;
+  }
+  const int d = Direction(k - 1, k);
+  const int e = Direction(k, k + 1);
+  const Vec3& P = roadCenter[k - 1];
+  float ox = 0, oy = 0;
+  for (const LaneOffset& row : kLaneTable) {
+    if (row.d != d || row.e != e) continue;
+    const int lane = row.acrossColumns ? SetCenterType1(P) : SetCenterType2(P);
+    if (lane == 3) { ox = row.ox3; oy = row.oy3; }
+    if (lane == 1) { ox = row.ox1; oy = row.oy1; }
+    break;
+  }
+  roadCenter.push_back(Vec3(X + ox, 0, -(Y + oy)));
+}
+
+Vec3 Soldier::FrameMovement(int k) const {
+  if (k < static_cast<int>(roadCenter.size()) - 1)
+    return (roadCenter[k + 1] - roadCenter[k]) * (moveSpeed / 100.0f);
+  return Vec3(0, 0, 0);
+}
+
+float Soldier::GetAngle(float x, float y) {
+  constexpr float kDeg = 57.29578f;  // radians to degrees
+  if (x > 0) return y == 0 ? 0.0f : std::atan(y / x) * kDeg;
+  if (x < 0) {
+    if (y > 0) return 180.0f + std::atan(y / x) * kDeg;
+    if (y == 0) return 180.0f;
+    return -180.0f + std::atan(y / x) * kDeg;
+  }
+  if (y > 0) return 90.0f;
+  if (y < 0) return 270.0f;  // straight toward smaller columns reads 270, not -90
+  return 0.0f;
+}
+
+void Soldier::Start() {
+  // The meeting and clearing effects default to the shared effect templates
+  // (the soldier template is made before the effects are registered).
+  if (!yan && Resources::Has(EffectPaths::kYan)) yan = Resources::Template(EffectPaths::kYan);
+  if (!yan2 && Resources::Has(EffectPaths::kYan2)) yan2 = Resources::Template(EffectPaths::kYan2);
+
+  if (Road.empty()) return;  // no path: the soldier never moves
+  roadCenter.clear();
+  roadCenter.reserve(Road.size());
+  roadCenter.push_back(object()->position());
+  for (int k = 1; k < static_cast<int>(Road.size()); ++k) CenterVector(k);
+  oneTime = 1.0f / moveSpeed;
+  object()->setTag(CampTagOf(camp));
+}
+
+void Soldier::Update(float dt) {
+  if (!PlayerData::GetInstance().isfighting) {
+    Destroy(object());
+    return;
+  }
+  GameData& game = GameData::GetInstance();
+  if (game.isstop) isstop = true;
+  if (isstop) {
+    if (game.isdes) {
+      StartSequence(CreatYan(yan2));
+      Destroy(object());
+    }
+    return;
+  }
+  // Side soldiers of a wave set off 0.05 s after the centre one.
+  if (m_timer == 0 && object()->localPosition() != Vec3(0, 0, 0)) m_timer = -0.15f / moveSpeed;
+  m_timer += dt;
+  if (m_timer < 0 || Road.empty()) return;
+
+  const int k = static_cast<int>(std::floor(m_timer / oneTime));
+  if (k >= static_cast<int>(Road.size()) || k >= static_cast<int>(roadCenter.size())) return;
+  const Vec3 step = FrameMovement(k);
+  const Vec3 target = roadCenter[k] + step * std::fmod(m_timer * 100.0f, oneTime * 100.0f);
+  const Vec3 delta = target - object()->position();
+  if (SceneObject* model = object()->findChild("Model"))
+    model->setLocalEulerAngles(Vec3(0, GetAngle(delta.z, delta.x), 0));
+  object()->translate(delta);
+}
+
+void Soldier::OnTriggerEnter(SceneObject* other) {
+  if (!other) return;
+  const std::string& name = other->name();
+  if (Contains(name, "Soldier")) {
+    if (other->tag() == object()->tag()) return;
+    StartSequence(CreatYan(yan));
+    Destroy(object());
+    return;
+  }
+  if (other == object()->parent()) return;  // the sender
+  if (Contains(name, "Ground")) {
+    if (!PlayerData::GetInstance().isgrounddying || other->tag() == object()->tag()) return;
+    other->setTag(object()->tag());
+    if (GroundScript* tile = other->getComponent<GroundScript>()) tile->Lighting(object()->tag());
+    // The dye effect of camps 1..4; a fort soldier (camp 0) has none to show.
+    if (camp >= 1 && camp <= 4) {
+      if (SceneObject* dye = object()->find("yan_2/ranse_" + std::to_string(camp - 1))) {
+        dye->setActive(true);
+        if (Animator* anim = dye->animator()) anim->play("ranse_0", 0, 0.0f);
+      }
+    }
+    StartSequence(DestroyYan());
+    return;
+  }
+  if (other->tag() == "Obstacle") {
+    isstop = true;
+    return;
+  }
+  if (Contains(name, "shell")) return;
+  // Any other building, a wall, the laser: gone without effect.
+  Destroy(object());
+}
+
+Sequence Soldier::CreatYan(ObjectRef tmpl) {
+  ObjectRef copy;
+  if (PlayerData::GetInstance().deadeffect && tmpl) {
+    SceneObject* made = Instantiate(tmpl.get(), object()->parent());
+    made->setLocalPosition(object()->localPosition());
+    copy = made;
+  }
+  co_await WaitSeconds(0.1f);
+  if (!copy) co_return;
+  co_await WaitSeconds(1.0f);
+  if (copy) Destroy(copy.get());
+  co_await WaitSeconds(0.1f);
+}
+
+Sequence Soldier::DestroyYan() {
+  if (sodmodel) sodmodel->setActive(false);
+  Road.clear();
+  co_await WaitSeconds(0.8f);
+  Destroy(object());
+}

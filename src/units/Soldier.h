@@ -1,0 +1,80 @@
+#pragma once
+// One marching troop. A building that sends troops makes a copy of the
+// soldier template ("Prefabs/Soldier") as its own child, hands it the path
+// (setRoad) and its camp tag (SetCamp), and places it at a lane offset. From
+// its first frame the soldier walks the road cell by cell at 3 cells per
+// second in its lane, its "Model" child facing the way it walks. Contacts
+// decide how it ends: a foreign soldier (both vanish), a foreign ground tile
+// (dyed, the soldier dies 0.8 s later), an obstacle (halts for good), or any
+// building but its sender (removed at once; the building counts it).
+//
+// Template structure the soldier relies on: a name containing "Soldier", a
+// child "Model" (the skin model is made under it and it alone turns), and a
+// child "yan_2" with hidden children "ranse_0".."ranse_3", the dye effects
+// of camps 1..4, each with an Animator that plays the state "ranse_0".
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+class Soldier : public ComponentOf<Soldier> {
+ public:
+  /// Effect left where two soldiers of different camps meet.
+  ObjectRef yan;
+  /// Effect left where a halted soldier is cleared by the boss doll's laser.
+  ObjectRef yan2;
+  /// Camp number: 0 fort, 1 player, 2..4 "Enemy1".."Enemy3".
+  int camp = 0;
+  /// Node ids to walk, from the start cell to the goal cell.
+  std::vector<int> Road;
+  /// Cells per second.
+  float moveSpeed = 3;
+  /// Seconds per cell (1 / moveSpeed, set when the soldier starts).
+  float oneTime = 1.0f / 3.0f;
+  /// The skin model made under "Model".
+  ObjectRef sodmodel;
+  /// World points passed, one per Road entry (the first is the spawn point).
+  std::vector<Vec3> roadCenter;
+  /// Seconds walked so far (negative while a side soldier waits its turn).
+  float m_timer = 0;
+  /// The soldier stands still for good (obstacle or the doll's stop switch).
+  bool isstop = false;
+
+  void Start() override;
+  void Update(float dt) override;
+  void OnTriggerEnter(SceneObject* other) override;
+  void onCopied(const CopyMap& m) override;
+
+  /// Appends the path finder's list (goal first) in walking order; an empty
+  /// list empties the road.
+  void setRoad(const std::vector<int>& roadx);
+  /// Camp from a tag ("fort", "Our", "Enemy1".."Enemy3"; anything else keeps
+  /// the camp number), sets the tag to the text as given, and dresses the
+  /// soldier in its camp's skin and colour.
+  void SetCamp(const std::string& camp1);
+
+  // --- route and heading helpers (public so tests can check the tables)
+  /// Appends the route point for Road[k] (1 <= k < Road.size()).
+  void CenterVector(int k);
+  /// Step code from Road[a] to Road[b]: 3 right, 4 left, 2 down, 1 up, 0 none.
+  int Direction(int a, int b) const;
+  /// Lane across the columns from a point's world x: 3, 1 or 2 (centre).
+  static int SetCenterType1(const Vec3& p);
+  /// Lane across the rows from a point's world z: 3, 1 or 2 (centre).
+  static int SetCenterType2(const Vec3& p);
+  /// Movement per hundredth of a second along leg k of the route.
+  Vec3 FrameMovement(int k) const;
+  /// Heading in degrees of (x, y); called with (delta z, delta x).
+  static float GetAngle(float x, float y);
+  static int GetX(int id) { return id / 100; }
+  static int GetY(int id) { return id % 100; }
+
+  /// Tag for a camp number: 0 "Fort", 1 "Our", 2..4 "Enemy1".."Enemy3".
+  static const char* CampTagOf(int campNumber);
+
+  /// Leaves a copy of an effect template under the sender where the soldier stands.
+  Sequence CreatYan(ObjectRef tmpl);
+  /// After a dye: hide the model, stop, and go 0.8 s later.
+  Sequence DestroyYan();
+};

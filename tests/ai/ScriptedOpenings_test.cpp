@@ -1,0 +1,173 @@
+// The fixed scripts of levels 91 and 95 to 99: the tables, the mode choice,
+// the clock and its one step per track per frame, the log lines, the steps
+// that find nothing to order, and the shipped maps that the scripts name.
+
+#include "ai/ScriptTables.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "flow/GameHarness.h"
+#include "map/AStar.h"
+#include "map/NodeManager.h"
+
+namespace {
+
+std::vector<std::string> ScriptLines() {
+  std::vector<std::string> out;
+  for (const LogLine& l : Log::Captured())
+    if (l.text.rfind("aswriteaction: ", 0) == 0) out.push_back(l.text);
+  return out;
+}
+
+TEST(ScriptTablesTest, RunnableStepsPerLevel) {
+  const std::map<int, int> runnable = {{91, 3}, {95, 8}, {96, 18}, {97, 12}, {98, 4}, {99, 4}};
+  for (auto [level, expected] : runnable) {
+    const EnemyAI::ScriptTable t = ScriptTables::Load(level);
+    ASSERT_FALSE(t.empty()) << level;
+    int n = 0;
+    for (const auto& track : t)
+      for (const auto& step : track) {
+        if (step[0] == 0) break;  // an inert step ends its track
+        ++n;
+      }
+    EXPECT_EQ(n, expected) << level;
+  }
+  for (int level : {0, 1, 10, 90, 92, 94, 100}) EXPECT_TRUE(ScriptTables::Load(level).empty()) << level;
+}
+
+TEST(ScriptTablesTest, EachLoadIsAFreshCopy) {
+  EnemyAI::ScriptTable t = ScriptTables::Load(91);
+  t[0][0] = {1, 2, 3};
+  t.clear();
+  const EnemyAI::ScriptTable again = ScriptTables::Load(91);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[0][0], (EnemyAI::ScriptStep{3, 603, 306}));
+  EXPECT_EQ(again[0][2], (EnemyAI::ScriptStep{8.6f, 603, 300}));
+}
+
+TEST(ScriptedOpeningsTest, TheModeIsChosenFromTheLevelAtStart) {
+  struct Case {
+    int level;
+    bool scripted;
+  };
+  for (Case c : {Case{1, false}, Case{90, false}, Case{91, true}, Case{92, false}, Case{94, false},
+                 Case{95, true}, Case{99, true}, Case{120, true}}) {
+    ResetGame();
+    Store::CloseInMemory();
+    Store::SetInt("levelInfo", c.level);
+    SceneObject* slot = Scene::Current().CreateObject("map");
+    EnemyAI* ai = slot->addComponent<EnemyAI>();
+    Scene::Current().Step(0.01f);
+    EXPECT_EQ(ai->isaiaction, c.scripted) << c.level;
+  }
+}
+
+// Level 91: the frames in which the three steps run, and the line each writes.
+TEST(ScriptedOpeningsTest, Level91FiresAtThreeThenEightAndAHalfThenEightPointSix) {
+  GameHarness g(91);
+  EnemyAI& ai = g.ai(1);
+  ASSERT_TRUE(ai.isaiaction);
+  g.Play();
+  struct Fired {
+    float before, after;
+  };
+  std::vector<Fired> fired;
+  size_t seen = ScriptLines().size();
+  for (int frame = 0; frame < 11 * 60; ++frame) {
+    const float before = ai.aitime;
+    g.driver.Frame();
+    const size_t now = ScriptLines().size();
+    ASSERT_LE(now, seen + 1);  // one track: at most one step per frame
+    if (now > seen) fired.push_back({before, ai.aitime});
+    seen = now;
+  }
+  const std::vector<std::string> lines = ScriptLines();
+  ASSERT_EQ(lines, (std::vector<std::string>{"aswriteaction: 603,306", "aswriteaction: 306,3",
+                                             "aswriteaction: 603,300"}));
+  const float times[3] = {3, 8.5f, 8.6f};
+  for (int i = 0; i < 3; ++i) {
+    // The first frame whose clock exceeds the step's time.
+    EXPECT_LE(fired[i].before, times[i]) << i;
+    EXPECT_GT(fired[i].after, times[i]) << i;
+  }
+  // The orders went to the buildings on the source cells.
+  EXPECT_EQ(ai.ainumst[0], 3);
+}
+
+TEST(ScriptedOpeningsTest, StepsDueTogetherInOneTrackRunInConsecutiveFrames) {
+  GameHarness g(91, 0, 0.25f);
+  g.Play();
+  std::vector<long> frames;
+  size_t seen = ScriptLines().size();
+  for (int frame = 0; frame < 60; ++frame) {
+    g.driver.Frame();
+    if (ScriptLines().size() > seen) frames.push_back(g.driver.frames());
+    seen = ScriptLines().size();
+  }
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[2], frames[1] + 1);  // 8.5 and 8.6 fall due together at 0.25 s a frame
+}
+
+TEST(ScriptedOpeningsTest, AStepWithNothingToOrderIsSkippedAndTheTrackGoesOn) {
+  GameHarness g(91);
+  // The player takes the building on cell 603 before its first step.
+  SceneObject* source = NodeManager::GetInstance().GetMapPoint(603);
+  ASSERT_NE(source, nullptr);
+  source->getComponent<EnemySquar>()->ChangeCamp("Our");
+  g.Play();
+  g.driver.RunSeconds(9.5f);
+  EnemyAI& ai = g.ai(1);
+  EXPECT_EQ(ai.ainumst[0], 3);
+  EXPECT_EQ(ScriptLines().size(), 3u);  // every step still writes its line
+  EXPECT_TRUE(Log::CapturedContains("script step skipped: 603,306"));
+  EXPECT_TRUE(Log::CapturedContains("script step skipped: 603,300"));
+  EXPECT_FALSE(Log::CapturedContains("script step skipped: 306,3"));
+}
+
+TEST(ScriptedOpeningsTest, APauseOfTheAIDelaysTheScript) {
+  GameHarness g(91);
+  g.Play();
+  GameData::GetInstance().stopai = true;
+  g.driver.RunSeconds(5);
+  EXPECT_TRUE(ScriptLines().empty());
+  const float clock = g.ai(1).aitime;  // the fight start's half second, no more
+  EXPECT_LT(clock, 1);
+  GameData::GetInstance().stopai = false;
+  g.driver.RunSeconds(2.9f - clock);
+  EXPECT_TRUE(ScriptLines().empty());
+  g.driver.RunSeconds(0.2f);
+  EXPECT_EQ(ScriptLines().size(), 1u);
+}
+
+// Every step that can run finds a computer building on its source cell and a
+// route to its target on the shipped map of its level, as the level starts.
+TEST(ScriptedOpeningsTest, ShippedMapsHaveABuildingAndARouteForEveryStep) {
+  for (int level : {91, 95, 96, 97, 98, 99}) {
+    GameHarness g(level);
+    for (const auto& track : ScriptTables::Load(level))
+      for (const auto& step : track) {
+        if (step[0] == 0) break;
+        const int from = static_cast<int>(step[1]);
+        const int to = static_cast<int>(step[2]);
+        SceneObject* b = NodeManager::GetInstance().GetMapPoint(from);
+        ASSERT_NE(b, nullptr) << level << ": " << from;
+        EXPECT_NE(b->getComponent<EnemySquar>(), nullptr) << level << ": " << from;
+        EXPECT_NE(b->tag(), "Our") << level << ": " << from;
+        EXPECT_NE(NodeManager::GetInstance().GetMapPoint(to), nullptr) << level << ": " << to;
+        EXPECT_GE(AStar::GetInstance().FindPath(from, to).size(), 2u) << level << ": " << from << "->" << to;
+      }
+  }
+}
+
+TEST(ScriptedOpeningsTest, Level98StopsAfterItsLastStep) {
+  GameHarness g(98);
+  g.Play();
+  g.driver.RunSeconds(17.5f);
+  EXPECT_EQ(ScriptLines().size(), 4u);
+  g.driver.RunSeconds(15);
+  EXPECT_EQ(ScriptLines().size(), 4u);
+}
+
+}  // namespace

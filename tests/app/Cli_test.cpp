@@ -1,0 +1,125 @@
+// The built executable, as scripts and level designers call it: help, a
+// refused command line, a short headless run and the level checker.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("tintwar-cli-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs the game with the arguments (already quoted for the shell), its
+  // store in this test's own folder unless the arguments say otherwise.
+  RunResult Run(const std::string& args) {
+    const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
+    const std::string command = std::string("'") + TINTWAR_BINARY + "' " + args + " </dev/null >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Read(out);
+    r.err = Read(err);
+    return r;
+  }
+  std::string SaveDir() const { return "--save-dir '" + (folder_ / "save").string() + "'"; }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static int CountLines(const std::string& text, const std::string& containing) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.find(containing) != std::string::npos) ++n;
+    return n;
+  }
+  fs::path folder_;
+};
+
+TEST_F(CliTest, HelpListsTheOptionsAndSucceeds) {
+  RunResult r = Run("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("usage: tintwar", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--check-levels"), std::string::npos);
+}
+
+TEST_F(CliTest, BadCommandLinesGiveUsageAndExitCode2) {
+  for (const char* args :
+       {"--no-such-option", "--headless --frames ten", "--headless --dt", "stray"}) {
+    SCOPED_TRACE(args);
+    RunResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("usage: tintwar"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST_F(CliTest, ShortHeadlessRunsExitZero) {
+  for (const char* args :
+       {"--headless --frames 10", "--headless --seconds 0.5 --dt 0.05 --seed 7"}) {
+    SCOPED_TRACE(args);
+    RunResult r = Run(std::string(args) + " " + SaveDir());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+}
+
+TEST_F(CliTest, ShippedLevelsPassTheChecker) {
+  const fs::path maps = fs::path(TINTWAR_SOURCE_DIR) / "data" / "maps";
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(maps))
+    if (entry.path().extension() == ".csv") ++files;
+  ASSERT_GT(files, 0) << "no level files in " << maps;
+
+  RunResult r = Run("--check-levels '" + maps.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(CountLines(r.out, ": ok ("), files) << r.out;
+
+  // Without paths the checker reads the data folder copied beside the
+  // executable, which must hold the same levels.
+  RunResult beside = Run("--check-levels");
+  EXPECT_EQ(beside.exitCode, 0) << beside.out << beside.err;
+  EXPECT_EQ(CountLines(beside.out, ": ok ("), files) << beside.out;
+}
+
+TEST_F(CliTest, RefusedLevelFileExitsOne) {
+  const fs::path broken = folder_ / "map1.csv";
+  std::ofstream(broken) << "h,a,b\nr,1,1,1\nl,1,1,1\nr,2:x,0\n";
+  RunResult r = Run("--check-levels '" + broken.string() + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find(broken.string() + ":3:1:"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, DataDirPointsTheCheckerElsewhere) {
+  fs::create_directories(folder_ / "data" / "maps");
+  std::ofstream(folder_ / "data" / "maps" / "map1.csv") << "h,a,b\nr,1,1,1\nl,9,9,9\nr,2:5,0\n";
+  RunResult r = Run("--check-levels --data-dir '" + (folder_ / "data").string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(CountLines(r.out, ": ok ("), 1) << r.out;
+}
+
+}  // namespace

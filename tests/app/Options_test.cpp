@@ -1,0 +1,173 @@
+// The command line: what each accepted form sets, and that every mistake is
+// refused with a message that names the option at fault.
+
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(OptionsTest, NoArgumentsPlaysInAWindowWithDefaults) {
+  ParsedOptions p = ParseOptions({});
+  ASSERT_TRUE(p.ok) << p.error;
+  const Options& o = p.options;
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.checkLevels);
+  EXPECT_FALSE(o.hasSeed);
+  EXPECT_FLOAT_EQ(o.dt, 1.0f / 60.0f);
+  EXPECT_EQ(o.frames, 0);
+  EXPECT_EQ(o.level, 0);
+  EXPECT_TRUE(o.screenshot.empty());
+}
+
+TEST(OptionsTest, AcceptedFormsSetTheirFields) {
+  struct Case {
+    Args args;
+    std::function<bool(const Options&)> holds;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"--headless", "--frames", "10"},
+       [](const Options& o) { return o.headless && o.frames == 10; },
+       "frames"},
+      {{"--headless", "--frames=10"},
+       [](const Options& o) { return o.frames == 10; },
+       "frames with ="},
+      {{"--headless", "--seconds", "2.5"},
+       [](const Options& o) { return o.seconds == 2.5; },
+       "seconds"},
+      {{"--headless", "--seconds", "90", "--frames", "100"},
+       [](const Options& o) { return o.seconds == 90 && o.frames == 100; },
+       "both limits"},
+      {{"--headless", "--dt", "0.02"}, [](const Options& o) { return o.dt == 0.02f; }, "dt"},
+      {{"--headless", "--dt", "0.3333333"},
+       [](const Options& o) { return o.dt > 0.333f; },
+       "longest dt"},
+      {{"--seed", "18446744073709551615"},
+       [](const Options& o) { return o.hasSeed && o.seed == 18446744073709551615ull; },
+       "largest seed"},
+      {{"--seed", "0"}, [](const Options& o) { return o.hasSeed && o.seed == 0; }, "seed 0"},
+      {{"--data-dir", "/d", "--save-dir", "/s"},
+       [](const Options& o) { return o.dataDir == "/d" && o.saveDir == "/s"; },
+       "folders"},
+      {{"--headless", "--autoplay", "--levels", "3", "--level", "91", "--trace", "t.jsonl"},
+       [](const Options& o) {
+         return o.autoplay && o.levels == 3 && o.level == 91 && o.trace == "t.jsonl";
+       },
+       "headless game"},
+      {{"--check-levels"},
+       [](const Options& o) { return o.checkLevels && o.checkPaths.empty(); },
+       "check default"},
+      {{"--check-levels", "a.csv", "maps"},
+       [](const Options& o) {
+         return o.checkPaths == Args{"a.csv", "maps"};
+       },
+       "check paths"},
+      {{"--check-levels", "a.csv", "--data-dir", "d"},
+       [](const Options& o) { return o.checkPaths == Args{"a.csv"} && o.dataDir == "d"; },
+       "check paths end"},
+      {{"--screenshot", "s.png", "--frames", "30", "--level", "2", "--autoplay"},
+       [](const Options& o) {
+         return o.screenshot == "s.png" && o.frames == 30 && o.level == 2 && o.autoplay;
+       },
+       "screenshot"},
+      {{"--fullscreen", "--level", "4"},
+       [](const Options& o) { return o.fullscreen && o.level == 4; },
+       "window"},
+      {{"--screenshot", "w.png", "--screenshot-scene", "win"},
+       [](const Options& o) { return o.screenshotScene == "win"; },
+       "screenshot scene"},
+      {{"--selftest", "input"},
+       [](const Options& o) { return o.selfTest == "input"; },
+       "self-test"},
+      {{"--bench-render"}, [](const Options& o) { return o.benchRender; }, "bench"},
+      {{"--headless", "--frames", "5", "--frames", "7"},
+       [](const Options& o) { return o.frames == 7; },
+       "last wins"},
+      {{"--unknown", "--help"}, [](const Options& o) { return o.help; }, "help after a mistake"},
+      {{"--headless", "-h"}, [](const Options& o) { return o.help; }, "short help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParsedOptions p = ParseOptions(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.error.empty());
+    EXPECT_TRUE(c.holds(p.options));
+  }
+}
+
+TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
+  struct Case {
+    Args args;
+    const char* mentions;  // the error must contain this
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "'--frobnicate'"},
+      {{"-x"}, "'-x'"},
+      {{"level1"}, "'level1'"},
+      {{"--headless", "--frames"}, "--frames needs a value"},
+      {{"--headless", "--frames", "0"}, "--frames"},
+      {{"--headless", "--frames", "-3"}, "--frames"},
+      {{"--headless", "--frames", "10x"}, "'10x'"},
+      {{"--headless", "--frames", "1e3"}, "'1e3'"},
+      {{"--headless", "--frames", "99999999999999999999"}, "--frames"},
+      {{"--headless", "--seconds", "0"}, "--seconds"},
+      {{"--headless", "--seconds", "nan"}, "--seconds"},
+      {{"--headless", "--seconds", "inf"}, "--seconds"},
+      {{"--headless", "--dt", "0"}, "--dt"},
+      {{"--headless", "--dt", "0.5"}, "--dt"},
+      {{"--headless", "--dt", "-0.01"}, "--dt"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", ""}, "--seed"},
+      {{"--headless", "--levels", "0"}, "--levels"},
+      {{"--level", "3000000000"}, "--level"},
+      {{"--level", "two"}, "--level"},
+      {{"--data-dir="}, "--data-dir"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--frames", "10"}, "--frames works only with --headless or --screenshot"},
+      {{"--autoplay"}, "--autoplay"},
+      {{"--seconds", "3"}, "--seconds works only with --headless"},
+      {{"--trace", "t.jsonl"}, "--trace"},
+      {{"--screenshot", "s.png", "--levels", "2"}, "--levels"},
+      {{"--headless", "--screenshot", "s.png"}, "choose one"},
+      {{"--headless", "--check-levels"}, "choose one"},
+      {{"--bench-render", "--headless"}, "choose one"},
+      {{"--headless", "--fullscreen"}, "--fullscreen"},
+      {{"--check-levels", "--seed", "3"}, "--seed does not go with --check-levels"},
+      {{"--bench-render", "--level", "2"}, "--level"},
+      {{"--screenshot-scene", "win"}, "--screenshot-scene works only with --screenshot"},
+      {{"--screenshot", "s.png", "--screenshot-scene", "menu"}, "'menu'"},
+      {{"--selftest", "render"}, "'render'"},
+      {{"--selftest", "input", "--headless"}, "choose one"},
+      {{"--headless", "--frames", "3", "extra"}, "'extra'"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    ParsedOptions p = ParseOptions(c.args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
+  }
+}
+
+TEST(OptionsTest, HelpNamesEveryOption) {
+  const std::string help = HelpText();
+  for (const char* name :
+       {"--headless", "--seconds", "--frames", "--dt", "--seed", "--data-dir", "--save-dir",
+        "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
+        "--fullscreen", "--bench-render"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+    EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(UsageLine().find('\n'), std::string::npos);
+}
+
+}  // namespace

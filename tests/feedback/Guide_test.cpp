@@ -1,0 +1,139 @@
+// The tutorial hand: its loop on level 1, the stop by the first dispatch,
+// and no hand on other levels.
+
+#include "feedback/Guide.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "flow/GameReset.h"
+#include "flow/PlayerData.h"
+#include "headless/HeadlessDriver.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+
+namespace {
+
+class GuideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Store::CloseInMemory();
+    ResetGame();
+    Scene& scene = Scene::Current();
+    camera_ = scene.CreateObject("Main Camera");
+    camera_->addCamera()->orthographicSize = 6;
+    camera_->setLocalPosition(Vec3(3, 20, -4));
+    camera_->setLocalEulerAngles(Vec3(90, 0, 0));  // looking down on the map
+    SceneObject* canvas = scene.CreateObject("Canvas");
+    canvas->addUi()->catchesPointer = false;
+    hand_ = scene.CreateObject("hand", canvas);
+    hand_->addUi()->catchesPointer = false;
+    hand_->setActive(false);
+    slot_ = scene.CreateObject("map");
+    guide_ = slot_->addComponent<Guide>();
+    guide_->hand = hand_;
+
+    const Vec3 half(float(Screen::width() / 2), float(Screen::height() / 2 - 45), 0);
+    start_ = CameraMath::WorldToScreenPoint(*camera_, Vec3(3, -0.25f, -6)) - half;
+    end_ = CameraMath::WorldToScreenPoint(*camera_, Vec3(0, -0.25f, -3)) - half;
+    start_.z = end_.z = 0;
+    steps_ = static_cast<int>(Vec3::Distance(start_, end_) / 60);
+  }
+
+  // Runs `seconds` and returns the times at which the hand came into view.
+  std::vector<double> Showings(float seconds) {
+    std::vector<double> at;
+    bool was = hand_->activeSelf();
+    const long frames = static_cast<long>(seconds * 60);
+    for (long f = 0; f < frames; ++f) {
+      driver_.Frame();
+      if (hand_->activeSelf() && !was) at.push_back(Time::time());
+      was = hand_->activeSelf();
+    }
+    return at;
+  }
+
+  HeadlessDriver driver_{1.0f / 60};
+  SceneObject *camera_ = nullptr, *hand_ = nullptr, *slot_ = nullptr;
+  Guide* guide_ = nullptr;
+  Vec3 start_, end_;
+  int steps_ = 0;
+};
+
+// Level 1 with no input: press at (45, -330), tip to 40 degrees, slide from
+// the point over cell 306 towards the point over cell 3, hide, again.
+TEST_F(GuideTest, LoopsOnLevel1) {
+  PlayerData::GetInstance().setLevelInfo(1);
+  ASSERT_GE(steps_, 2) << "the camera shows both cells far enough apart";
+  guide_->isguide = true;  // the opponent AI arms it
+  driver_.Frame();
+  EXPECT_TRUE(hand_->activeSelf());
+  EXPECT_EQ(hand_->localPosition(), Vec3(45, -330, 0));
+  EXPECT_EQ(hand_->localEulerAngles(), Vec3(0, 0, 0));
+  driver_.RunSeconds(0.2f);
+  EXPECT_EQ(hand_->localEulerAngles(), Vec3(0, 0, 40));
+  EXPECT_EQ(hand_->localPosition(), Vec3(45, -330, 0)) << "pressing, not sliding yet";
+
+  // The slide: positions on the line from start towards end, one step short.
+  std::vector<Vec3> slide;
+  for (int f = 0; f < 60 * 3 && hand_->activeSelf(); ++f) {
+    driver_.Frame();
+    const Vec3 p = hand_->localPosition();
+    if (p != Vec3(45, -330, 0) && (slide.empty() || slide.back() != p)) slide.push_back(p);
+  }
+  ASSERT_FALSE(hand_->activeSelf());
+  ASSERT_GE(slide.size(), size_t(steps_));
+  EXPECT_NEAR(slide.front().x, start_.x, 1e-3);
+  EXPECT_NEAR(slide.front().y, start_.y, 1e-3);
+  const Vec3 last = slide.back();
+  const Vec3 step = (end_ - start_) / float(steps_);
+  EXPECT_NEAR(last.x, end_.x - step.x, 1e-2);
+  EXPECT_NEAR(last.y, end_.y - step.y, 1e-2);
+
+  // It comes back again and again, every 0.18 + 0.3 + 0.05 n + 1 + 0.4 s
+  // (each wait rounded up to whole frames).
+  std::vector<double> again = Showings(12);
+  ASSERT_GE(again.size(), 3u);
+  const double period = 0.18 + 0.3 + 0.05 * steps_ + 1.4;
+  EXPECT_NEAR(again[1] - again[0], period, 0.03 * steps_ + 0.2);
+  EXPECT_NEAR(again[2] - again[1], again[1] - again[0], 1e-6);
+}
+
+// The player sends troops during a slide: the slide finishes, the hand hides
+// and never comes back.
+TEST_F(GuideTest, FirstDispatchStopsItForGood) {
+  PlayerData::GetInstance().setLevelInfo(1);
+  guide_->isguide = true;
+  driver_.RunSeconds(0.6f);  // now sliding
+  ASSERT_TRUE(hand_->activeSelf());
+  guide_->stopguide = true;  // what player dispatch does
+  const Vec3 before = hand_->localPosition();
+  driver_.RunSeconds(0.1f);
+  EXPECT_NE(hand_->localPosition(), before) << "the slide goes on";
+  driver_.RunSeconds(0.05f * steps_ + 1.2f);
+  EXPECT_FALSE(hand_->activeSelf());
+  EXPECT_TRUE(Showings(10).empty());
+}
+
+TEST_F(GuideTest, NoHandOnOtherLevels) {
+  for (int level : {2, 5}) {
+    SCOPED_TRACE(level);
+    SetUp();
+    PlayerData::GetInstance().setLevelInfo(level);
+    guide_->isguide = true;
+    EXPECT_TRUE(Showings(5).empty());
+    EXPECT_FALSE(guide_->isguide);
+  }
+}
+
+TEST_F(GuideTest, StoppedBeforeArmingShowsNothing) {
+  PlayerData::GetInstance().setLevelInfo(1);
+  guide_->StopGuide(true);
+  guide_->SetGuide(true);
+  EXPECT_TRUE(Showings(3).empty());
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The game between fights, played through the real scene: the start screen,
+// the win and lose screens with their buttons, the level number, the slots
+// taking turns, the debug panel and the emptying of a slot.
+
+#include "flow/GameManage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "flow/GameHarness.h"
+
+namespace {
+
+TEST(GameManageTest, StartScreenWaitsForThePlayButton) {
+  GameHarness g(1);
+  g.driver.RunSeconds(5);
+  EXPECT_FALSE(PlayerData::GetInstance().isfighting);
+  EXPECT_TRUE(GameHarness::Shown(g.refs.playBtn));
+  EXPECT_TRUE(GameHarness::Shown(g.manage().backgroundlose));
+  EXPECT_EQ(g.nowmap(), 1);
+  EXPECT_TRUE(GameHarness::Shown(g.slot(1)));
+  EXPECT_FALSE(GameHarness::Shown(g.slot(2)));
+  EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+  EXPECT_EQ(g.label(), "Level: 1");
+
+  g.Click(g.refs.playBtn);
+  EXPECT_TRUE(PlayerData::GetInstance().isfighting);
+  EXPECT_FALSE(GameHarness::Shown(g.refs.playBtn));
+  EXPECT_FALSE(GameHarness::Shown(g.manage().backgroundlose));
+}
+
+TEST(GameManageTest, LabelShowsTheLevelNumber) {
+  GameHarness g(3);
+  EXPECT_EQ(g.label(), "Level: 3");
+  EXPECT_EQ(Store::GetInt("levelInfo"), 3);
+}
+
+TEST(GameManageTest, StartLevelOverridesTheStoredLevel) {
+  GameHarness g(6, 2);
+  EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 2);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 2);
+  EXPECT_EQ(g.label(), "Level: 2");
+}
+
+TEST(GameManageTest, WinRaisesTheStoredLevelAtOnceAndTheLabelFollowsOnNext) {
+  GameHarness g(4);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  EXPECT_TRUE(GameHarness::Shown(g.manage().youwon));
+  EXPECT_TRUE(GameHarness::Shown(g.manage().skinbtn));
+  EXPECT_FALSE(GameHarness::Shown(g.manage().nextInfo));
+  EXPECT_EQ(Store::GetInt("levelInfo"), 5);
+  EXPECT_EQ(g.label(), "Level: 4");
+  EXPECT_EQ(g.nowmap(), 2);
+
+  ASSERT_TRUE(g.NextToFight());
+  EXPECT_EQ(g.label(), "Level: 5");
+  EXPECT_FALSE(GameHarness::Shown(g.manage().backgroundwin));
+  EXPECT_TRUE(GameHarness::Shown(g.slot(2)));
+  EXPECT_FALSE(GameHarness::Shown(g.slot(1)));
+  EXPECT_EQ(GameHarness::LiveCells(g.slot(1)), 0);
+  EXPECT_GT(GameHarness::LiveCells(g.slot(2)), 0);
+  EXPECT_FALSE(g.ai(2).houseVector.empty());
+}
+
+TEST(GameManageTest, TwoWinsLeaveNowmapAtOneAgain) {
+  GameHarness g(1);
+  g.Play();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(g.WinToScreen()) << round;
+    ASSERT_TRUE(g.NextToFight()) << round;
+  }
+  EXPECT_EQ(g.nowmap(), 1);
+  EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 3);
+  EXPECT_TRUE(GameHarness::Shown(g.slot(1)));
+  EXPECT_FALSE(GameHarness::Shown(g.slot(2)));
+  EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+  EXPECT_EQ(GameHarness::LiveCells(g.slot(2)), 0);
+  // Both slots stand where they stood at launch.
+  EXPECT_EQ(g.slot(1)->position(), Vec3(0, 0, 0));
+  EXPECT_EQ(g.slot(2)->position(), Vec3(0, 0, 0));
+}
+
+TEST(GameManageTest, OnlyTheFirstEndOfALevelStartsAClosingSequence) {
+  GameHarness g(2);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  ASSERT_EQ(g.nowmap(), 2);
+  // A later capture of the same level (a soldier still on its way) runs the
+  // end check again; it must not raise the level or swap the slots again.
+  g.ai(1).IsEnd();
+  g.ai(1).IsEnd();
+  g.driver.RunSeconds(3);
+  EXPECT_EQ(g.nowmap(), 2);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 3);
+}
+
+TEST(GameManageTest, LossKeepsTheLevelAndReplayRebuildsIt) {
+  GameHarness g(2);
+  g.Play();
+  const size_t buildings = g.currentAI().houseVector.size();
+  const size_t ours = g.Buildings("Our").size();
+  ASSERT_TRUE(g.LoseToScreen());
+  EXPECT_TRUE(GameHarness::Shown(g.manage().gameOver));
+  EXPECT_TRUE(GameHarness::Shown(g.manage().backgroundlose));
+  EXPECT_FALSE(PlayerData::GetInstance().isfighting);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 2);
+  EXPECT_EQ(g.nowmap(), 1);
+
+  g.Click(g.manage().rePlayBtn);
+  EXPECT_TRUE(PlayerData::GetInstance().isfighting);  // a replay has no start screen
+  EXPECT_FALSE(GameHarness::Shown(g.manage().gameOver));
+  EXPECT_EQ(g.label(), "Level: 2");
+  EXPECT_EQ(g.currentAI().houseVector.size(), buildings);
+  EXPECT_EQ(g.Buildings("Our").size(), ours);
+  EXPECT_FALSE(g.currentAI().endHandled);
+}
+
+TEST(GameManageTest, CleanMapEmptiesTheNamedSlot) {
+  struct Case {
+    int mapnum;
+    int emptied;
+  };
+  for (Case c : {Case{1, 1}, Case{2, 2}, Case{7, 2}}) {
+    GameHarness g(1);
+    // Fill slot 2 as well, with the level's walls and cells.
+    g.slot(2)->setActive(true);
+    g.scripts(2).initGrounds();
+    g.manage().cleanMap(c.mapnum);
+    g.driver.Frame();
+    SceneObject* emptied = g.slot(c.emptied);
+    SceneObject* kept = g.slot(c.emptied == 1 ? 2 : 1);
+    for (const char* name : {"Grounds", "TopWall", "LeftWall"}) {
+      ASSERT_NE(emptied->findChild(name), nullptr) << name;  // the containers stay
+      EXPECT_EQ(emptied->findChild(name)->childCount(), 0) << c.mapnum << " " << name;
+      EXPECT_GT(kept->findChild(name)->childCount(), 0) << c.mapnum << " " << name;
+    }
+    EXPECT_EQ(emptied->findChild("RightWall"), nullptr);
+    EXPECT_EQ(emptied->findChild("BottomWall"), nullptr);
+    EXPECT_NE(kept->findChild("RightWall"), nullptr);
+  }
+}
+
+void Type(const ObjectRef& field, const std::string& text) { field->ui()->inputText = text; }
+
+TEST(GameManageTest, DebugSwitchesTurnOffOnlyOnExactlyOne) {
+  struct Case {
+    const char* dead;
+    const char* dye;
+    bool deadeffect;
+    bool grounddying;
+  };
+  for (Case c : {Case{"1", "1", false, false}, Case{"0", "1", true, false}, Case{"x", "", true, true},
+                 Case{"11", " 1", true, true}}) {
+    GameHarness g(1);
+    Type(g.manage().writelevel, "4");
+    Type(g.manage().writeisdead, c.dead);
+    Type(g.manage().writedye, c.dye);
+    EXPECT_TRUE(g.manage().DeBug());
+    EXPECT_EQ(PlayerData::GetInstance().deadeffect, c.deadeffect) << c.dead;
+    EXPECT_EQ(PlayerData::GetInstance().isgrounddying, c.grounddying) << c.dye;
+    EXPECT_EQ(Store::GetInt("levelInfo"), 4);
+  }
+}
+
+TEST(GameManageTest, DebugWithALevelThatIsNoWholeNumberChangesNothing) {
+  GameHarness g(3);
+  Type(g.manage().writelevel, "4a");
+  Type(g.manage().writeisdead, "1");
+  EXPECT_FALSE(g.manage().DeBug());
+  g.manage().RefeshDeBug();
+  EXPECT_EQ(Store::GetInt("levelInfo"), 3);
+  EXPECT_TRUE(PlayerData::GetInstance().deadeffect);
+}
+
+TEST(GameManageTest, DebugRefreshAfterASlideRebuildsInTheShownSlot) {
+  GameHarness g(1);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  ASSERT_TRUE(g.NextToFight());
+  ASSERT_EQ(g.nowmap(), 2);
+
+  Type(g.manage().writelevel, "3");
+  g.manage().RefeshDeBug();
+  g.driver.Frames(2);
+  EXPECT_FALSE(PlayerData::GetInstance().isfighting);
+  EXPECT_TRUE(GameHarness::Shown(g.slot(2)));
+  EXPECT_FALSE(GameHarness::Shown(g.slot(1)));
+  EXPECT_GT(GameHarness::LiveCells(g.slot(2)), 0);
+  EXPECT_FALSE(g.ai(2).houseVector.empty());
+  EXPECT_TRUE(GameHarness::Shown(g.refs.playBtn));
+  EXPECT_EQ(g.label(), "Level: 3");
+
+  g.Click(g.refs.playBtn);
+  EXPECT_TRUE(PlayerData::GetInstance().isfighting);
+}
+
+TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysSoAndReplaysIt) {
+  GameHarness g(10);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
+  EXPECT_EQ(g.manage().nextInfo->label()->text, "All levels done");
+  EXPECT_EQ(Store::GetInt("levelInfo"), 10);
+
+  ASSERT_TRUE(g.NextToFight());
+  EXPECT_EQ(g.label(), "Level: 10");
+  EXPECT_FALSE(g.ComputerBuildings().empty());
+}
+
+TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "tintwar_flow_refused";
+  fs::create_directories(folder / "maps");
+  fs::copy_file(fs::path(TINTWAR_SOURCE_DIR) / "data/maps/map1.csv", folder / "maps/map1.csv",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(folder / "maps/map2.csv") << "h,a,b\nrise,0,0\nlimit,1,1,1\nr0,2:5,3:x";
+  {
+    GameHarness g(1, 0, 1.0f / 60.0f, folder.string());
+    g.Play();
+    ASSERT_TRUE(g.WinToScreen());
+    EXPECT_NE(g.manage().nextInfo->label()->text.find("maps/map2.csv:1:"), std::string::npos)
+        << g.manage().nextInfo->label()->text;
+    EXPECT_EQ(Store::GetInt("levelInfo"), 1);
+    ASSERT_TRUE(g.NextToFight());
+    EXPECT_EQ(g.label(), "Level: 1");
+    EXPECT_FALSE(g.ComputerBuildings().empty());
+  }
+  fs::remove_all(folder);
+}
+
+TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
+  GameHarness g(2, 500);
+  EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 2);
+  EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+}
+
+TEST(GameManageTest, OpenSkinHidesTheLevelAndParksTheCamera) {
+  GameHarness g(1);
+  g.Play();
+  ASSERT_TRUE(g.LoseToScreen());
+  const Vec3 before = g.camera()->position();
+  const float size = g.cameraSize();
+  g.Click(g.manage().skinbtn);
+  EXPECT_TRUE(GameHarness::Shown(g.refs.skinshop));
+  EXPECT_FALSE(GameHarness::Shown(g.refs.canvas));
+  EXPECT_FALSE(GameHarness::Shown(g.slot(1)));
+  EXPECT_EQ(GameData::GetInstance().loadcamerapos, before);
+  EXPECT_EQ(GameData::GetInstance().loadcamerasize, size);
+  EXPECT_EQ(g.camera()->position(), Vec3(4, 18, -13));
+  EXPECT_EQ(g.cameraSize(), 15);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The window backend, run as the real program: its event handling (a touch
+// must drive the pointer once, not twice through SDL's touch-made mouse
+// events) and the screenshot mode on a GL context without a display
+// (SDL_VIDEODRIVER=offscreen, set for every test by CMake). A build without
+// the window backend skips these tests.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  std::string out;
+};
+
+class WindowDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tintwar-window-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Run Tintwar(const std::string& args) {
+    const fs::path out = dir_ / "out.txt";
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + TINTWAR_BINARY + "' " +
+                                args + " --save-dir '" + (dir_ / "save").string() +
+                                "' </dev/null >'" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    Run r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.out = ss.str();
+    if (r.exitCode == 2 && r.out.find("has no window") != std::string::npos) skip_ = true;
+    return r;
+  }
+
+  fs::path dir_;
+  bool skip_ = false;
+};
+
+/// "name a b c" lines of the self-test output, by name.
+std::map<std::string, std::vector<float>> Lines(const std::string& out) {
+  std::map<std::string, std::vector<float>> m;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string word;
+    ls >> word;
+    std::vector<float> values;
+    std::string v;
+    while (ls >> v) {
+      try {
+        values.push_back(std::stof(v));
+      } catch (...) {
+      }
+    }
+    m[word] = values;
+  }
+  return m;
+}
+
+}  // namespace
+
+TEST_F(WindowDriverTest, TouchAndMouseEachDriveThePointerOnce) {
+  const Run r = Tintwar("--selftest input");
+  if (skip_) GTEST_SKIP() << "built without the window backend";
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  auto m = Lines(r.out);
+  // One mouse click and one touch: the touch's own mouse events and the
+  // second finger are ignored. "downs 2 moves 2 ups 2" is printed as the
+  // words and counts of one line.
+  ASSERT_TRUE(m.count("downs")) << r.out;
+  EXPECT_NE(r.out.find("downs 2 moves 2 ups 2"), std::string::npos) << r.out;
+  ASSERT_EQ(m["screen"].size(), 2u);
+  const float w = m["screen"][0], h = m["screen"][1];
+  // The mouse pressed at the window's centre; the pointer's origin is the
+  // bottom left, in the game's layout pixels.
+  ASSERT_EQ(m["first"].size(), 2u);
+  EXPECT_NEAR(m["first"][0], w / 2, 1.0f);
+  EXPECT_NEAR(m["first"][1], h / 2, 1.0f);
+  // The finger lifted at (0.3, 0.25) of the window, y measured from the top.
+  ASSERT_EQ(m["last"].size(), 2u);
+  EXPECT_NEAR(m["last"][0], 0.3f * w, 1.0f);
+  EXPECT_NEAR(m["last"][1], 0.75f * h, 1.0f);
+}
+
+TEST_F(WindowDriverTest, ScreenshotWritesTheDrawnStartScreen) {
+  const fs::path png = dir_ / "start.png";
+  const Run r = Tintwar("--screenshot '" + png.string() + "' --frames 5 --level 1 --seed 3");
+  if (skip_) GTEST_SKIP() << "built without the window backend";
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr) << "not a PNG: " << png;
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  // Not one flat colour: the map and the interface are on it.
+  std::map<unsigned, int> colours;
+  for (int i = 0; i < w * h; i += 97) {
+    const unsigned c = unsigned(px[i * 4]) << 16 | unsigned(px[i * 4 + 1]) << 8 | px[i * 4 + 2];
+    ++colours[c];
+  }
+  stbi_image_free(px);
+  EXPECT_GT(colours.size(), 20u);
+  // The probe beside it names the level label with its text.
+  std::ifstream probe(png.string() + ".probe");
+  std::stringstream ss;
+  ss << probe.rdbuf();
+  EXPECT_NE(ss.str().find("label"), std::string::npos) << ss.str();
+  EXPECT_NE(ss.str().find("Level: 1"), std::string::npos) << ss.str();
+}

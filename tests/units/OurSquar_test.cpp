@@ -1,0 +1,274 @@
+// The player's buildings, driven through the pointer as a player would:
+// waves of a stream, the soldiers' walk in their lanes, attack and capture,
+// reinforcement, redirecting a running stream, and releases that send nothing.
+
+#include "units/OurSquar.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "ai/EnemyAI.h"
+#include "feedback/AudioManager.h"
+#include "feedback/Guide.h"
+#include "feedback/Shake.h"
+#include "flow/PlayerData.h"
+#include "support/LevelFixture.h"
+#include "units/EnemySquar.h"
+#include "units/Soldier.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class PlayerDispatchTest : public ::testing::Test {
+ protected:
+  LevelFixture f;
+};
+
+// One row: the player's 7 at node 0, Enemy1's 5 at node 300 two empty cells
+// away, a wall, and Enemy2 out of reach (so the capture does not end the level).
+const std::vector<std::string> kAttackRow = {"2:7,0,0,3:5,0:0,4:9"};
+
+TEST_F(PlayerDispatchTest, DragSendsWavesOfThreeThreeAndOneThatCaptureWithTheSixthSoldier) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level(kAttackRow)));
+  f.StartFight();
+  OurSquar* source = f.Twin<OurSquar>(0);
+  EnemySquar* target = f.Twin<EnemySquar>(300);
+  ASSERT_TRUE(source && target);
+  SceneObject* targetObject = f.At(300);
+
+  // Press: the source marks itself; the drag marks the target and shows the arrow.
+  f.PressAt(0);
+  EXPECT_EQ(source->clickNum, 1);
+  EXPECT_EQ(source->startNode, 0);
+  EXPECT_TRUE(source->isSpark);
+  f.MoveTo(100);
+  f.MoveTo(300);
+  EXPECT_TRUE(target->isSpark);
+  EXPECT_EQ(source->target, targetObject);
+  EXPECT_TRUE(f.arrow->activeSelf());
+  f.ReleaseAt(300);
+  const double released = Time::time();
+  EXPECT_FALSE(f.arrow->activeSelf());
+  EXPECT_FALSE(target->isSpark);
+  EXPECT_FALSE(source->isSpark);
+  EXPECT_EQ(source->clickNum, 2);
+  EXPECT_TRUE(source->OutSoldier);
+  EXPECT_EQ(source->endNode, 300);
+  EXPECT_EQ(source->path, (std::vector<int>{300, 200, 100, 0}));
+  // The stream step runs right after the release in the same frame: the
+  // first wave is already out, and the tutorial hand is told to stop.
+  EXPECT_EQ(f.Soldiers(0).size(), 3u);
+  EXPECT_EQ(f.Count(0), 4);
+  EXPECT_TRUE(f.guide->stopguide);
+
+  // Waves: record when each soldier appears, and follow every soldier.
+  std::map<long, double> born;            // soldier id -> time of its wave
+  std::map<long, ObjectRef> soldiers;
+  std::vector<std::pair<double, int>> waves;  // (time, size)
+  for (SceneObject* s : f.Soldiers(0)) {
+    born[s->id()] = released;
+    soldiers[s->id()] = s;
+  }
+  waves.emplace_back(released, 3);
+  int arrivedAtCapture = -1;
+  double streamEnd = -1;
+  for (int frame = 0; frame < 200; ++frame) {
+    f.driver.Frame();
+    const double now = Time::time();
+    int fresh = 0;
+    for (SceneObject* s : f.Soldiers(0))
+      if (!born.count(s->id())) {
+        born[s->id()] = now;
+        soldiers[s->id()] = s;
+        ++fresh;
+      }
+    if (fresh) waves.emplace_back(now, fresh);
+    if (streamEnd < 0 && !source->OutSoldier) {
+      streamEnd = now;
+      EXPECT_EQ(source->clickNum, 0);
+    }
+    int arrived = 0;
+    for (auto& [id, ref] : soldiers)
+      if (!ref || ref->isMarkedForDestroy()) ++arrived;
+    if (arrivedAtCapture < 0 && targetObject->tag() == "Our") arrivedAtCapture = arrived;
+  }
+  ASSERT_EQ(waves.size(), 3u);
+  EXPECT_EQ(waves[0].second, 3);
+  EXPECT_EQ(waves[1].second, 3);
+  EXPECT_EQ(waves[2].second, 1);
+  for (size_t i = 1; i < waves.size(); ++i) {
+    const double gap = waves[i].first - waves[i - 1].first;
+    EXPECT_GE(gap, 0.15 - 1e-4) << "wave " << i;
+    EXPECT_LE(gap, 0.15 + kDt + 1e-4) << "wave " << i;
+  }
+  EXPECT_NEAR(streamEnd - waves[2].first, 0.15, kDt + 1e-4);
+
+  // A building showing 5 falls to the sixth foreign soldier; the seventh reinforces it.
+  EXPECT_EQ(arrivedAtCapture, 6);
+  EXPECT_EQ(targetObject->tag(), "Our");
+  EXPECT_EQ(targetObject->getComponent<EnemySquar>(), nullptr);
+  ASSERT_NE(targetObject->getComponent<OurSquar>(), nullptr);
+  EXPECT_EQ(f.Count(300), 1);
+  EXPECT_EQ(f.Count(0), 0);
+  EXPECT_TRUE(f.Soldiers(0).empty());
+  // The capture's looks and bookkeeping.
+  EXPECT_TRUE(targetObject->find("gongzhan_1/SmokeRing")->activeSelf());
+  EXPECT_EQ(targetObject->find("gongzhan_1/SmokeRing")->particles()->playCount, 1);
+  EXPECT_TRUE(targetObject->findChild("mysign")->activeSelf());
+  EXPECT_EQ(targetObject->findChild("box_01")->renderer()->materials[0].color,
+            Resources::LoadMaterial("Material/Our")->color);
+  EXPECT_EQ(f.ai->actionNum[0], -1);  // Enemy1 lost a building: one running order fewer
+  EXPECT_FALSE(f.ai->endHandled);     // Enemy2 still holds a building
+  ASSERT_TRUE(f.audio->occupySound);
+  EXPECT_EQ(f.audio->occupySound->sound()->playCount, 1);
+}
+
+TEST_F(PlayerDispatchTest, SoldiersWalkOneCellPerThirdOfASecondInTheirLanes) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:3,0,0,0,0,3:9"})));
+  f.StartFight();
+  f.DragBetween(0, 500);  // the first wave leaves with the release
+  std::vector<SceneObject*> wave = f.Soldiers(0);
+  ASSERT_EQ(wave.size(), 3u);
+  SceneObject* centre = nullptr;
+  SceneObject* upper = nullptr;
+  SceneObject* lower = nullptr;
+  for (SceneObject* s : wave) {
+    const float z = s->localPosition().z;
+    (z > 0.1f ? upper : z < -0.1f ? lower : centre) = s;
+  }
+  ASSERT_TRUE(centre && upper && lower);
+  f.driver.Frame();  // the soldiers start and take their first step
+  for (int i = 0; i < 60; ++i) {
+    const float walked = centre->getComponent<Soldier>()->m_timer;
+    const float sideWalked = upper->getComponent<Soldier>()->m_timer;
+    EXPECT_NEAR(sideWalked, walked - 0.05f, 1e-4f);
+    EXPECT_NEAR(centre->position().x, std::min(3.0f * walked, 5.0f), 1e-3f) << "t " << walked;
+    EXPECT_NEAR(centre->position().z, 0, 1e-4f);
+    if (sideWalked > 0.34f && upper->position().x < 4) {
+      EXPECT_NEAR(upper->position().x, 3.0f * sideWalked, 1e-3f);
+      EXPECT_NEAR(upper->position().z, 0.25f, 1e-4f);
+      EXPECT_NEAR(lower->position().z, -0.25f, 1e-4f);
+      EXPECT_NEAR(lower->position().x, upper->position().x, 1e-4f);
+    }
+    // The model faces the way it walks: toward larger columns is 90 degrees.
+    if (walked > 0.4f && walked < 1.2f) {
+      EXPECT_NEAR(centre->findChild("Model")->localEulerAngles().y, 90, 1e-3f);
+    }
+    f.driver.Frame();
+    if (!centre->getComponent<Soldier>() || centre->isMarkedForDestroy()) break;
+  }
+}
+
+TEST_F(PlayerDispatchTest, DragToOwnBuildingReinforcesIt) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:4,0,2:3"})));
+  f.StartFight();
+  f.DragBetween(0, 200);
+  f.driver.RunSeconds(2);
+  EXPECT_EQ(f.Count(0), 0);
+  EXPECT_EQ(f.Count(200), 7);
+  EXPECT_NE(f.Twin<OurSquar>(200), nullptr);
+  EXPECT_FALSE(f.Twin<OurSquar>(0)->OutSoldier);
+  EXPECT_TRUE(f.Soldiers().empty());
+}
+
+TEST_F(PlayerDispatchTest, PressingAgainRedirectsTheRunningStream) {
+  // The player's 30 at 100; Enemy1 at 300 (to the right), Enemy2 at 102 (below).
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"0,2:30,0,3:50", "0,0,0,0", "0,4:50,0,0"})));
+  f.StartFight();
+  OurSquar* source = f.Twin<OurSquar>(100);
+  f.DragBetween(100, 300);
+  f.driver.RunSeconds(0.2f);
+  ASSERT_FALSE(f.Soldiers(100).empty());
+  std::set<long> oldOnes;
+  for (SceneObject* s : f.Soldiers(100)) oldOnes.insert(s->id());
+
+  // Press on the streaming building: redirecting; the old stream goes on meanwhile.
+  f.PressAt(100);
+  EXPECT_EQ(source->clickNum, 1);
+  EXPECT_TRUE(source->OutSoldier);
+  f.MoveTo(101);
+  f.MoveTo(102);
+  const int before = f.Count(100);
+  f.ReleaseAt(102);  // the next wave leaves at once, along the new path
+  EXPECT_EQ(source->clickNum, 2);
+  EXPECT_EQ(source->path, (std::vector<int>{102, 101, 100}));
+  // First step down the rows: the spawn row lies across x.
+  EXPECT_EQ(source->localPos1, Vec3(-0.25f, 0, 0));
+  EXPECT_EQ(source->localPos3, Vec3(0.25f, 0, 0));
+  EXPECT_EQ(f.Count(100), before - 3);
+  int fresh = 0;
+  for (SceneObject* s : f.Soldiers(100)) {
+    Soldier* soldier = s->getComponent<Soldier>();
+    if (oldOnes.count(s->id())) {
+      EXPECT_EQ(soldier->Road.back(), 300);  // under way: keeps its own path
+    } else {
+      ++fresh;
+      EXPECT_EQ(soldier->Road, (std::vector<int>{100, 101, 102}));
+    }
+  }
+  EXPECT_EQ(fresh, 3);
+}
+
+TEST_F(PlayerDispatchTest, ReleaseOffAnyReachableBuildingSendsNothing) {
+  // 0 the player's 5, 100 empty, 200 a ground tile, 300 a wall cell,
+  // 400 Enemy1 behind the wall (no path).
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:5,0,2:00,0:0,3:2"})));
+  f.StartFight();
+  OurSquar* source = f.Twin<OurSquar>(0);
+  struct Case {
+    const char* what;
+    int node;       // release over this cell, or -1: a screen corner off the map
+  };
+  const Case cases[] = {{"empty cell", 100}, {"the source itself", 0}, {"ground tile", 200},
+                        {"wall cell", 300},  {"unreachable building", 400}, {"off the map", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.PressAt(0);
+    ASSERT_EQ(source->clickNum, 1);
+    if (c.node >= 0) {
+      f.MoveTo(c.node);
+      f.ReleaseAt(c.node);
+    } else {
+      f.MoveToScreen(Vec2{3, 3});
+      f.ReleaseAtScreen(Vec2{3, 3});
+    }
+    EXPECT_EQ(source->clickNum, 0);
+    EXPECT_FALSE(source->OutSoldier);
+    EXPECT_FALSE(source->isSpark);
+    EXPECT_FALSE(f.arrow->activeSelf());
+    f.driver.RunSeconds(0.3f);
+    EXPECT_TRUE(f.Soldiers().empty());
+    EXPECT_EQ(f.Count(0), 5);
+    EXPECT_FALSE(f.Twin<EnemySquar>(400)->isSpark);
+  }
+}
+
+TEST_F(PlayerDispatchTest, PressOnAnOpponentOrBetweenFightsStartsNoDrag) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:5,0,3:2"})));
+  f.driver.Frame();  // components start; no fight yet
+  OurSquar* source = f.Twin<OurSquar>(0);
+  f.DragBetween(0, 200);
+  EXPECT_EQ(source->clickNum, 0);
+  f.StartFight();
+  f.DragBetween(200, 0);
+  EXPECT_EQ(source->clickNum, 0);
+  f.driver.RunSeconds(0.3f);
+  EXPECT_TRUE(f.Soldiers().empty());
+  EXPECT_EQ(f.Count(0), 5);
+  EXPECT_EQ(f.Count(200), 2);
+}
+
+TEST_F(PlayerDispatchTest, StreamFromZeroEndsAtFirstWaveTime) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:0,0,3:2"})));
+  f.StartFight();
+  OurSquar* source = f.Twin<OurSquar>(0);
+  f.DragBetween(0, 200);  // the stream starts and ends in the release frame
+  EXPECT_FALSE(source->OutSoldier);
+  EXPECT_EQ(source->clickNum, 0);
+  EXPECT_TRUE(f.Soldiers().empty());
+}
+
+}  // namespace
