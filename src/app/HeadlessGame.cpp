@@ -61,16 +61,21 @@ void HeadlessGame::NoteLevelEnd() {
   }
   if (fighting_ && !ended_ && endFound) {
     // The end check found the end: a win when the player holds a building.
+    // The level counts as finished once its end screen is up (the level
+    // number has been raised by then).
     ai->RefeshCamp(1);
-    LevelResult r;
-    r.level = level_;
-    r.win = !ai->myCamp.empty();
-    r.seconds = time_ - fightStart_;
-    results_.push_back(r);
+    pending_.level = level_;
+    pending_.win = !ai->myCamp.empty();
+    pending_.seconds = time_ - fightStart_;
     ended_ = true;
+    reported_ = false;
+  }
+  if (ended_ && !reported_ && (Shown(refs_.nextBtn) || Shown(refs_.rePlayBtn))) {
+    results_.push_back(pending_);
+    reported_ = true;
   }
   // The next fight begins once the end screen has been left.
-  if (ended_ && !endFound) fighting_ = false;
+  if (ended_ && reported_ && !endFound) fighting_ = false;
 }
 
 void HeadlessGame::Frame() {

@@ -44,7 +44,7 @@ struct HeadlessOptions {
 struct LevelResult {
   int level = 0;
   bool win = false;
-  double seconds = 0;  ///< fight time from the play press to the end
+  double seconds = 0;  ///< fight time from the fight start to the capture that ended it
 };
 
 /// A running headless game; tests and the benchmark step it frame by frame.
@@ -89,6 +89,8 @@ class HeadlessGame {
   // The level in play and when its fight began.
   bool fighting_ = false;
   bool ended_ = false;
+  bool reported_ = false;
+  LevelResult pending_;
   int level_ = 0;
   double fightStart_ = 0;
   // A button press in progress: released over the same point next frame.

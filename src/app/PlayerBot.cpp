@@ -23,14 +23,15 @@ int Node(const SceneObject* building) {
   return RoundHalfEven(p.x) * 100 - RoundHalfEven(p.z);
 }
 
-// Soldiers lost on the way: a soldier that steps onto a tile of another camp
-// dyes it and dies, and the soldiers of a wave walk side by side.
+// Soldiers lost on the way: the first soldier that steps onto a tile of
+// another camp dyes it and dies; the ones behind it walk on over their own
+// colour.
 int TileLoss(const std::vector<int>& path) {
   const NodeManager& nodes = NodeManager::GetInstance();
   int loss = 0;
   for (size_t i = 1; i + 1 < path.size(); ++i) {
     SceneObject* tile = nodes.GetMapPoint(path[i]);
-    if (tile && tile->tag() != "Our") loss += 3;
+    if (tile && tile->tag() != "Our") ++loss;
   }
   return loss;
 }
@@ -148,6 +149,10 @@ void PlayerBot::BeforeFrame(double now) {
   EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
   if (!ai || ai->endHandled) return;
   if (now - lastGesture_ < gestureInterval) return;
+  // Like a person, the bot looks at the board a few times a second, not in
+  // every frame.
+  if (now - lastLook_ < lookInterval) return;
+  lastLook_ = now;
   Plan plan = Choose();
   if (!plan.source) return;
   Vec2 from, to;

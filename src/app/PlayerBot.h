@@ -27,6 +27,8 @@ class PlayerBot {
 
   /// Least time between the starts of two gestures, seconds.
   double gestureInterval = 0.5;
+  /// Least time between two looks at the board when it found nothing to do, seconds.
+  double lookInterval = 0.25;
   /// Frames of pointer movement between press and release.
   int dragFrames = 3;
 
@@ -47,5 +49,6 @@ class PlayerBot {
  private:
   HeadlessDriver& driver_;
   double lastGesture_ = -1e9;
+  double lastLook_ = -1e9;
   int framesLeft_ = 0;  // frames until the last gesture's release has been fed
 };

@@ -63,12 +63,12 @@ Field::Field(std::string k, bool v) : key(std::move(k)), json(v ? "true" : "fals
 Field::Field(std::string k, const char* v) : key(std::move(k)), json(Quote(v ? v : "")) {}
 Field::Field(std::string k, const std::string& v) : key(std::move(k)), json(Quote(v)) {}
 Field::Field(std::string k, const std::vector<int>& v) : key(std::move(k)) {
-  json = "[";
+  json.push_back('[');
   for (size_t i = 0; i < v.size(); ++i) {
-    if (i) json += ",";
-    json += std::to_string(v[i]);
+    if (i) json.push_back(',');
+    json.append(std::to_string(v[i]));
   }
-  json += "]";
+  json.push_back(']');
 }
 
 bool Open(const std::string& path) {
@@ -108,13 +108,17 @@ void Event(const std::string& name, std::initializer_list<Field> fields) {
   State& s = state();
   if (!s.file && !s.capture) return;
   // Game time is rounded to the microsecond so that two runs print the same text.
-  std::string line = "{\"frame\":" + std::to_string(Time::frameCount()) + ",\"t\":";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.6f", Time::time());
-  line += buf;
-  line += ",\"event\":" + Quote(name);
-  for (const Field& f : fields) line += "," + Quote(f.key) + ":" + f.json;
-  line += "}";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "{\"frame\":%ld,\"t\":%.6f,\"event\":", Time::frameCount(), Time::time());
+  std::string line(buf);
+  line.append(Quote(name));
+  for (const Field& f : fields) {
+    line.push_back(',');
+    line.append(Quote(f.key));
+    line.push_back(':');
+    line.append(f.json);
+  }
+  line.push_back('}');
   if (s.file) {
     std::fputs(line.c_str(), s.file);
     std::fputc('\n', s.file);

@@ -96,7 +96,7 @@ SceneObject* MakeBuilding(const char* path, const char* name, const char* tag) {
   SceneObject* text = Resources::NewTemplateChild(b, "Text");
   text->setLocalPosition(Vec3(0, 1.45f, -0.3f));
   TextLabel* label = text->addLabel();
-  label->text = "0";
+  label->text = std::to_string(0);  // (a literal here trips a false -Wrestrict in GCC 12)
   label->size = 0.55f;
   label->bold = true;
 

@@ -94,13 +94,13 @@ void MakeDoll() {
 
   // The charge bar: five pips over the doll's head, lit one by one.
   SceneObject* bar = Resources::NewTemplateChild(d, "bar");
-  bar->setLocalPosition(Vec3(0, 2.6f, 0.4f));
+  bar->setLocalPosition(Vec3(0, 3.3f, -0.4f));
   ObjectRef* pips[5] = {&script->progress1, &script->progress2, &script->progress3,
                         &script->progress4, &script->progress5};
   for (int i = 0; i < 5; ++i) {
     SceneObject* pip = Resources::NewTemplateChild(bar, "progress" + std::to_string(i + 1));
-    pip->setLocalPosition(Vec3(-0.8f + 0.4f * i, 0, 0));
-    pip->setLocalScale(Vec3(0.3f, 0.3f, 0.3f));
+    pip->setLocalPosition(Vec3(-1.0f + 0.5f * i, 0, 0));
+    pip->setLocalScale(Vec3(0.38f, 0.38f, 0.38f));
     Draw(pip, "cube", Colored("pip", {1.0f, 0.85f, 0.2f, 1}, {0.6f, 0.45f, 0.05f, 1}));
     pip->setActive(false);
     *pips[i] = pip;
@@ -162,6 +162,12 @@ void MakeSkinItem() {
   check->setActive(false);
   SceneObject* lock = Resources::NewTemplateChild(item, "suo");
   Panel(lock, {260, 260}, {0.1f, 0.1f, 0.12f, 0.6f}, false);
+  SceneObject* level = Resources::NewTemplateChild(lock, "level");  // the screen writes the unlock level
+  Panel(level, {240, 60}, {1, 1, 1, 0}, false);
+  TextLabel* lockText = level->addLabel();
+  lockText->text = "Locked";
+  lockText->size = 40;
+  lockText->bold = true;
   lock->setActive(false);
 }
 

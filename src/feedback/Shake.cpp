@@ -6,7 +6,10 @@
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 
-void Shake::Start() { oriPosition = object()->position(); }
+void Shake::Start() {
+  oriPosition = object()->position();
+  oriLocal_ = object()->localPosition();
+}
 
 void Shake::Update(float dt) {
   stopTime -= dt;
@@ -38,11 +41,11 @@ Sequence Shake::ShakeLoop() {
     SceneObject* self = object();
     float a = Random::Range(-shakeRate.x, shakeRate.x);
     float b = Random::Range(-shakeRate.z, shakeRate.z);
-    self->setPosition(Vec3(oriPosition.x + a, self->position().y, oriPosition.z + b));
+    self->setLocalPosition(Vec3(oriLocal_.x + a, self->localPosition().y, oriLocal_.z + b));
     if (isVibrate) Haptics::PlayMediumImpact();
     co_await WaitSeconds(shakeDertaTime);
   }
   SceneObject* self = object();
-  self->setPosition(Vec3(oriPosition.x, self->position().y, oriPosition.z));
+  self->setLocalPosition(Vec3(oriLocal_.x, self->localPosition().y, oriLocal_.z));
   isshake = false;
 }

@@ -43,4 +43,10 @@ class Shake : public ComponentOf<Shake> {
   /// The jitter loop: runs while on_off stays set, then puts the building
   /// back at its rest x and z.
   Sequence ShakeLoop();
+
+ private:
+  // The rest position relative to the map, taken with oriPosition. The jitter
+  // is applied around it, so a building whose map slot is moved (the camera
+  // sequences carry a finished level away) stays on its map.
+  Vec3 oriLocal_{0, 0, 0};
 };

@@ -23,7 +23,7 @@ WorldShape MakeWorldShape(SceneObject* o) {
   const TriggerShape& sh = *o->shape();
   const SceneObject::EngineData& e = SceneDetail::World(*o);
   const Vec3 s = e.worldScale;
-  const float pos[3] = {e.world.m[12], e.world.m[13], e.world.m[14]};
+  const float pos[3] = {e.worldPosition.x, e.worldPosition.y, e.worldPosition.z};
   const float sc[3] = {s.x, s.y, s.z};
   const float cen[3] = {sh.center.x, sh.center.y, sh.center.z};
   const float size[3] = {sh.size.x, sh.size.y, sh.size.z};
@@ -81,7 +81,7 @@ struct Scratch {
   std::vector<uint32_t> cellFill;
   std::vector<Entry> entries;
   std::vector<int32_t> big;  // shapes too large for the grid
-  std::vector<int32_t> candidates;
+  std::vector<uint64_t> keys, keyTmp;  // (i << 32 | j) of the pairs found
   std::vector<std::pair<int32_t, int32_t>> found;  // (i, j), i < j, sorted
   std::vector<Scene::Impl::Pair> next;
   std::vector<Scene::Impl::Pair> ended;
@@ -99,6 +99,34 @@ inline int32_t FastFloor(float v) {
 
 constexpr int kMaxCellsPerShape = 64;
 
+// LSD radix sort of pair keys whose two halves are below n.
+void SortKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& tmp, int n) {
+  if (keys.size() < 64) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  int bits = 1;
+  while ((1 << bits) < n) ++bits;
+  constexpr int kRadix = 11;
+  tmp.resize(keys.size());
+  uint32_t count[1 << kRadix];
+  // The low half (j) then the high half (i), kRadix bits at a time.
+  for (int half = 0; half < 2; ++half)
+    for (int shift = 0; shift < bits; shift += kRadix) {
+      const int at = half * 32 + shift;
+      std::fill(count, count + (1 << kRadix), 0u);
+      for (uint64_t k : keys) ++count[(k >> at) & ((1u << kRadix) - 1)];
+      uint32_t sum = 0;
+      for (uint32_t& c : count) {
+        const uint32_t v = c;
+        c = sum;
+        sum += v;
+      }
+      for (uint64_t k : keys) tmp[count[(k >> at) & ((1u << kRadix) - 1)]++] = k;
+      keys.swap(tmp);
+    }
+}
+
 // Finds every overlapping pair among the shapes, in (i, j) order. The shapes
 // are sorted by creation id, so this is also (min id, max id) order.
 //
@@ -111,6 +139,7 @@ void FindPairs(Scratch& s) {
   const int n = static_cast<int>(sh.size());
   s.found.clear();
   s.big.clear();
+  s.keys.clear();
   if (n < 2) return;
 
   float lo[3] = {sh[0].mn[0], sh[0].mn[1], sh[0].mn[2]};
@@ -179,35 +208,43 @@ void FindPairs(Scratch& s) {
       for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
 
-  for (int i = 0; i < n; ++i) {
-    s.candidates.clear();
-    const WorldShape& a = sh[i];
-    const int32_t* r = &s.cellRange[size_t(i) * 4];
-    if (r[0] < 0) {
-      for (int j = i + 1; j < n; ++j)
-        if (BoxesOverlap(a, sh[j]) && ShapesOverlap(a, sh[j])) s.candidates.push_back(j);
-    } else {
-      const float amn0 = a.mn[a0], amx0 = a.mx[a0], amn1 = a.mn[a1], amx1 = a.mx[a1];
-      for (int32_t y = r[2]; y <= r[3]; ++y)
-        for (int32_t x = r[0]; x <= r[1]; ++x) {
-          const size_t c = size_t(y) * nx + x;
-          for (uint32_t k = start[c], end = start[c + 1]; k < end; ++k) {
-            const Scratch::Entry& e = entries[k];
-            if (e.index <= i || !(amn0 < e.mx0 && e.mn0 < amx0 && amn1 < e.mx1 && e.mn1 < amx1))
-              continue;
-            const int32_t* rj = &s.cellRange[size_t(e.index) * 4];
-            if (std::max(r[0], rj[0]) != x || std::max(r[2], rj[2]) != y) continue;
-            const WorldShape& b = sh[e.index];
-            if (BoxesOverlap(a, b) && ShapesOverlap(a, b)) s.candidates.push_back(e.index);
-          }
-        }
-      // Large shapes with a higher index meet this one here.
-      for (int j : s.big)
-        if (j > i && BoxesOverlap(a, sh[j]) && ShapesOverlap(a, sh[j])) s.candidates.push_back(j);
+  // Pairs within each cell. Entries of a cell are in ascending shape order,
+  // so the first of a pair is the lower index.
+  for (size_t c = 0; c < cells; ++c) {
+    const uint32_t b = start[c], e = start[c + 1];
+    if (e - b < 2) continue;
+    const int32_t y = int32_t(c / size_t(nx)), x = int32_t(c % size_t(nx));
+    for (uint32_t p = b; p + 1 < e; ++p) {
+      const Scratch::Entry& ea = entries[p];
+      const int32_t* ra = &s.cellRange[size_t(ea.index) * 4];
+      for (uint32_t q = p + 1; q < e; ++q) {
+        const Scratch::Entry& eb = entries[q];
+        if (!(ea.mn0 < eb.mx0 && eb.mn0 < ea.mx0 && ea.mn1 < eb.mx1 && eb.mn1 < ea.mx1)) continue;
+        // Report the pair only from the cell holding the low corner of the
+        // two boxes' intersection, so it is found once.
+        const int32_t* rb = &s.cellRange[size_t(eb.index) * 4];
+        if (std::max(ra[0], rb[0]) != x || std::max(ra[2], rb[2]) != y) continue;
+        const WorldShape& sa = sh[ea.index];
+        const WorldShape& sb = sh[eb.index];
+        if (BoxesOverlap(sa, sb) && ShapesOverlap(sa, sb))
+          s.keys.push_back(uint64_t(uint32_t(ea.index)) << 32 | uint32_t(eb.index));
+      }
     }
-    if (s.candidates.size() > 1) std::sort(s.candidates.begin(), s.candidates.end());
-    for (int j : s.candidates) s.found.emplace_back(i, j);
   }
+  // Large shapes meet everything by brute force.
+  for (int i : s.big)
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const bool otherBig = s.cellRange[size_t(j) * 4] < 0;
+      if (otherBig && j < i) continue;  // that pair is found from j
+      if (BoxesOverlap(sh[i], sh[j]) && ShapesOverlap(sh[i], sh[j])) {
+        const uint32_t lo = uint32_t(std::min(i, j)), hi = uint32_t(std::max(i, j));
+        s.keys.push_back(uint64_t(lo) << 32 | hi);
+      }
+    }
+  SortKeys(s.keys, s.keyTmp, n);
+  s.found.reserve(s.keys.size());
+  for (uint64_t k : s.keys) s.found.emplace_back(int32_t(k >> 32), int32_t(k & 0xffffffffu));
 }
 
 void CallAll(SceneObject* self, SceneObject* other, bool enter) {
@@ -238,8 +275,21 @@ void RunContacts(Scene& scene) {
     im.shapesNeedSort = false;
   }
   s.shapes.clear();
-  for (SceneObject* o : im.shapeObjects)
+  // The objects lie all over the heap; fetch them a few steps ahead (the
+  // object first, then the shape and cache it points to).
+  const auto& objs = im.shapeObjects;
+  const size_t count = objs.size();
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < count; ++k) {
+    if (k + 2 * kAhead < count) __builtin_prefetch(objs[k + 2 * kAhead]);
+    if (k + kAhead < count) {
+      const SceneObject* ahead = objs[k + kAhead];
+      __builtin_prefetch(ahead->engine_.get());
+      __builtin_prefetch(ahead->shape());
+    }
+    SceneObject* o = objs[k];
     if (!o->isDestroyed() && TakesPart(*o)) s.shapes.push_back(MakeWorldShape(o));
+  }
   im.lastShapeCount = static_cast<int>(s.shapes.size());
   FindPairs(s);
 
@@ -374,7 +424,7 @@ struct CameraFrame {
 CameraFrame FrameOf(const SceneObject& camera, float aspect) {
   const SceneObject::EngineData& e = SceneDetail::World(camera);
   CameraFrame f;
-  f.pos = {e.world.m[12], e.world.m[13], e.world.m[14]};
+  f.pos = e.worldPosition;
   const Mat3& rot = SceneDetail::WorldRotation(camera);
   f.right = rot * Vec3{1, 0, 0};
   f.up = rot * Vec3{0, 1, 0};

@@ -14,23 +14,37 @@
 #include "platform/Sequence.h"
 #include "platform/Tween.h"
 
-struct SceneObject::EngineData {
-  // World transform cache. Invariant: a dirty object has only dirty
-  // descendants. The hot part (read by every contact step) comes first.
-  bool dirty = true;
+struct alignas(64) SceneObject::EngineData {
+  // World transform cache, in three parts that go stale separately: a move
+  // only touches the translations of the subtree, a turn or a scale also the
+  // linear parts. Invariant, per flag: a flagged object has only flagged
+  // descendants. The first 32 bytes are what every contact step reads.
+  bool dirty = true;          // worldPosition is stale
+  bool linearDirty = true;    // linear and worldScale are stale
   bool rotationDirty = true;  // worldRotation is stale
   bool inverseValid = false;
   bool inScene = false;          // under the scene root (templates are not)
   bool shapeRegistered = false;  // listed in Scene::Impl::shapeObjects
   bool rotationValid = false;    // localRotation matches rotationEuler
+  Vec3 worldPosition;
   Vec3 worldScale{1, 1, 1};
-  Mat4 world;
+  float linear[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rotation*scale, column-major 3x3
   // Local rotation, kept while the angles stay the same (moving objects
   // rarely turn, and the sines are the costly part).
   Vec3 rotationEuler;
   Mat3 localRotation;
   Mat3 worldRotation;
   Mat4 worldInverse;
+
+  Mat4 worldMatrix() const {
+    Mat4 m;
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r) m.m[c * 4 + r] = linear[c * 3 + r];
+    m.m[12] = worldPosition.x;
+    m.m[13] = worldPosition.y;
+    m.m[14] = worldPosition.z;
+    return m;
+  }
 };
 
 /// One running top-level sequence and the component that owns it.
@@ -90,8 +104,10 @@ struct Scene::Impl {
 };
 
 namespace SceneDetail {
+/// What a change of a local transform makes stale.
+enum DirtyMask : unsigned { kMoved = 1, kScaled = 3, kTurned = 7 };
 /// Marks an object's world cache (and its subtree's) stale.
-void MarkDirty(SceneObject* o);
+void MarkDirty(SceneObject* o, unsigned mask = kTurned);
 /// Brings the world cache of an object up to date and returns it.
 const SceneObject::EngineData& World(const SceneObject& o);
 /// The object's world rotation (computed on demand; scale left out).

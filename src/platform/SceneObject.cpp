@@ -11,13 +11,15 @@ long& NextObjectId() {
   return next;
 }
 
-void MarkDirty(SceneObject* o) {
+void MarkDirty(SceneObject* o, unsigned mask) {
   SceneObject::EngineData& e = *o->engine_;
-  if (e.dirty && e.rotationDirty) return;  // its subtree is dirty already
+  const unsigned has = (e.dirty ? 1u : 0u) | (e.linearDirty ? 2u : 0u) | (e.rotationDirty ? 4u : 0u);
+  if ((has & mask) == mask) return;  // its subtree is flagged already
   e.dirty = true;
-  e.rotationDirty = true;
   e.inverseValid = false;
-  for (auto& ch : o->children()) MarkDirty(ch.get());
+  if (mask & 2u) e.linearDirty = true;
+  if (mask & 4u) e.rotationDirty = true;
+  for (auto& ch : o->children()) MarkDirty(ch.get(), mask);
 }
 
 namespace {
@@ -35,34 +37,39 @@ const Mat3& LocalRotation(const SceneObject& o, SceneObject::EngineData& e) {
 const SceneObject::EngineData& World(const SceneObject& o) {
   SceneObject::EngineData& e = *o.engine_;
   if (!e.dirty) return e;
-  const Mat3& r = LocalRotation(o, e);
-  const Vec3& s = o.localScale();
   const Vec3& t = o.localPosition();
-  // Local matrix columns: rotation * scale, then the translation.
-  const float l[12] = {r.m[0][0] * s.x, r.m[1][0] * s.x, r.m[2][0] * s.x,
-                       r.m[0][1] * s.y, r.m[1][1] * s.y, r.m[2][1] * s.y,
-                       r.m[0][2] * s.z, r.m[1][2] * s.z, r.m[2][2] * s.z,
-                       t.x,             t.y,             t.z};
-  float* w = e.world.m;
-  if (SceneObject* p = o.parent()) {
-    const SceneObject::EngineData& pe = World(*p);
-    const float* a = pe.world.m;
-    // Affine product: only the upper 3x4 part carries information.
-    for (int col = 0; col < 3; ++col) {
-      const float x = l[col * 3], y = l[col * 3 + 1], z = l[col * 3 + 2];
-      for (int row = 0; row < 3; ++row)
-        w[col * 4 + row] = a[row] * x + a[4 + row] * y + a[8 + row] * z;
+  const SceneObject* p = o.parent();
+  const SceneObject::EngineData* pe = p ? &World(*p) : nullptr;
+  if (e.linearDirty) {
+    const Mat3& r = LocalRotation(o, e);
+    const Vec3& s = o.localScale();
+    // Local linear part, column by column: rotation * scale.
+    const float l[9] = {r.m[0][0] * s.x, r.m[1][0] * s.x, r.m[2][0] * s.x,
+                        r.m[0][1] * s.y, r.m[1][1] * s.y, r.m[2][1] * s.y,
+                        r.m[0][2] * s.z, r.m[1][2] * s.z, r.m[2][2] * s.z};
+    if (pe) {
+      const float* a = pe->linear;
+      float out[9];
+      for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+          out[c * 3 + row] = a[row] * l[c * 3] + a[3 + row] * l[c * 3 + 1] + a[6 + row] * l[c * 3 + 2];
+      for (int k = 0; k < 9; ++k) e.linear[k] = out[k];
+      e.worldScale = {pe->worldScale.x * s.x, pe->worldScale.y * s.y, pe->worldScale.z * s.z};
+    } else {
+      for (int k = 0; k < 9; ++k) e.linear[k] = l[k];
+      e.worldScale = s;
     }
-    for (int row = 0; row < 3; ++row)
-      w[12 + row] = a[row] * t.x + a[4 + row] * t.y + a[8 + row] * t.z + a[12 + row];
-    e.worldScale = {pe.worldScale.x * s.x, pe.worldScale.y * s.y, pe.worldScale.z * s.z};
-  } else {
-    for (int col = 0; col < 4; ++col)
-      for (int row = 0; row < 3; ++row) w[col * 4 + row] = l[col * 3 + row];
-    e.worldScale = s;
+    e.linearDirty = false;
   }
-  w[3] = w[7] = w[11] = 0;
-  w[15] = 1;
+  if (pe) {
+    const float* a = pe->linear;
+    const Vec3& q = pe->worldPosition;
+    e.worldPosition = {a[0] * t.x + a[3] * t.y + a[6] * t.z + q.x,
+                       a[1] * t.x + a[4] * t.y + a[7] * t.z + q.y,
+                       a[2] * t.x + a[5] * t.y + a[8] * t.z + q.z};
+  } else {
+    e.worldPosition = t;
+  }
   e.dirty = false;
   e.inverseValid = false;
   return e;
@@ -165,7 +172,7 @@ SceneObject* SceneObject::find(const std::string& path) const {
 
 void SceneObject::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
-  SceneDetail::MarkDirty(this);
+  SceneDetail::MarkDirty(this, SceneDetail::kMoved);
 }
 
 void SceneObject::setLocalEulerAngles(const Vec3& e) {
@@ -175,12 +182,11 @@ void SceneObject::setLocalEulerAngles(const Vec3& e) {
 
 void SceneObject::setLocalScale(const Vec3& s) {
   localScale_ = s;
-  SceneDetail::MarkDirty(this);
+  SceneDetail::MarkDirty(this, SceneDetail::kScaled);
 }
 
 Vec3 SceneObject::position() const {
-  const Mat4& w = SceneDetail::World(*this).world;
-  return {w.m[12], w.m[13], w.m[14]};
+  return SceneDetail::World(*this).worldPosition;
 }
 
 void SceneObject::setPosition(const Vec3& world) {
@@ -191,7 +197,7 @@ void SceneObject::setPosition(const Vec3& world) {
   SceneDetail::World(*parent_);
   EngineData& pe = *parent_->engine_;
   if (!pe.inverseValid) {
-    pe.worldInverse = pe.world.inverse();
+    pe.worldInverse = pe.worldMatrix().inverse();
     pe.inverseValid = true;
   }
   setLocalPosition(pe.worldInverse.transformPoint(world));
@@ -203,7 +209,7 @@ void SceneObject::translate(const Vec3& delta) {
 
 void SceneObject::translateWorld(const Vec3& delta) { setPosition(position() + delta); }
 
-Mat4 SceneObject::localToWorld() const { return SceneDetail::World(*this).world; }
+Mat4 SceneObject::localToWorld() const { return SceneDetail::World(*this).worldMatrix(); }
 
 Vec3 SceneObject::lossyScale() const { return SceneDetail::World(*this).worldScale; }
 

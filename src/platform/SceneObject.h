@@ -39,7 +39,7 @@ class ObjectRef {
   std::shared_ptr<bool> alive_;
 };
 
-class SceneObject {
+class alignas(64) SceneObject {
  public:
   explicit SceneObject(std::string name = "Object");
   ~SceneObject();
@@ -170,9 +170,6 @@ class SceneObject {
   bool destroyed_ = false;
   bool markedForDestroy_ = false;
   SceneObject* parent_ = nullptr;
-  Vec3 localPosition_{0, 0, 0};
-  Vec3 localEuler_{0, 0, 0};
-  Vec3 localScale_{1, 1, 1};
   std::unique_ptr<TriggerShape> shape_;
 
  public:
@@ -182,6 +179,9 @@ class SceneObject {
   std::unique_ptr<EngineData> engine_;
 
  private:
+  Vec3 localPosition_{0, 0, 0};
+  Vec3 localEuler_{0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
   std::string name_;
   std::string tag_ = "Untagged";
   std::string layer_ = "Default";

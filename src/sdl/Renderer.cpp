@@ -687,7 +687,8 @@ void Renderer::Impl::Collect(const SceneObject& o, bool inUi, float uiRotation) 
   }
   if (haveCamera) {
     if (const MeshRenderer* r = o.renderer(); r && r->enabled && !r->mesh.empty()) {
-      if (GpuMesh* m = Mesh(r->mesh)) {
+      static const char* hack = getenv("X_MESH");
+      if (GpuMesh* m = Mesh(hack && r->mesh.rfind("soldier", 0) == 0 ? std::string(hack) : r->mesh)) {
         const Color c = r->materials.empty() ? Color{1, 1, 1, 1} : r->materials[0].color;
         const Color e = r->materials.empty() ? Color{0, 0, 0, 1} : r->materials[0].emission;
         AddInstance(m, o.localToWorld(), c, e);

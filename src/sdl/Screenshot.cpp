@@ -150,6 +150,12 @@ void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneR
 }  // namespace
 
 int RunScreenshot(const WindowOptions& o) {
+  const std::string& scene = o.screenshotScene;
+  if (!scene.empty() && scene != "start" && scene != "fight" && scene != "win" &&
+      scene != "lose" && scene != "skin") {
+    Log::Error("screenshot: unknown screen \"" + scene + "\" (start, fight, win, lose, skin)");
+    return 2;
+  }
   GameWindow win;
   Renderer renderer;
   if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
@@ -159,7 +165,6 @@ int RunScreenshot(const WindowOptions& o) {
   HeadlessDriver driver(float(1.0 / 60.0));
   win.UpdateSize();  // the stepper set its virtual screen; use the window's
   PlayerBot bot(driver);
-  const std::string& scene = o.screenshotScene;
   const bool play = o.autoplay || scene == "fight" || scene == "win";
   bool pressedPlay = false;
   double playAt = 0.6;  // after the opening view has settled
@@ -180,6 +185,9 @@ int RunScreenshot(const WindowOptions& o) {
     return done();
   };
 
+  // The game starts in the first frames (the flow hides the end screens,
+  // builds the level, runs the opening view): let it settle first.
+  runUntil([] { return false; }, 0.5);
   bool ok = true;
   if (scene == "win") {
     ok = runUntil([&] { return Shown(refs.nextBtn); }, 240);
@@ -191,13 +199,7 @@ int RunScreenshot(const WindowOptions& o) {
     ok = runUntil([&] { return pressedPlay && SoldiersInScene() >= 6; }, 60);
     if (!ok) Log::Error("screenshot: no soldiers marched within 60 s");
   } else if (scene == "skin") {
-    runUntil([] { return false; }, 0.5);
     if (refs.manage) refs.manage->OpenSkin();
-  } else if (scene == "start") {
-    runUntil([] { return false; }, 0.5);
-  } else if (!scene.empty()) {
-    Log::Error("screenshot: unknown screen \"" + scene + "\" (start, fight, win, lose, skin)");
-    return 2;
   }
   for (int i = 0; i < std::max(o.frames, 1); ++i) frame();
 

@@ -22,6 +22,19 @@ void ShowChild(SceneObject* item, const char* name, bool shown) {
 
 // The item number an interface name stands for, or 0 when it is not a
 // plain whole number.
+// A text over an element, in a child that lets taps through to the element.
+void Caption(SceneObject* element, const std::string& text, float px) {
+  SceneObject* c = Scene::Current().CreateObject("caption", element);
+  UiElement* ui = c->addUi();
+  ui->size = element->ui() ? element->ui()->size : Vec2{100, 40};
+  ui->catchesPointer = false;
+  ui->color = Color{1, 1, 1, 0};
+  TextLabel* label = c->addLabel();
+  label->text = text;
+  label->size = px;
+  label->bold = true;
+}
+
 int ItemNumber(const std::string& name) {
   if (name.empty() || name.size() > 6) return 0;
   int v = 0;
@@ -55,6 +68,9 @@ void GetSkin::SetSkin() {
     if (i - 1 < static_cast<int>(limits.size()) && level < limits[i - 1]) {
       isunlock[i - 1] = true;
       ShowChild(item, "suo", true);
+      // The lock tells from which level the skin may be chosen.
+      if (SceneObject* text = item->find("suo/level"))
+        if (text->label()) text->label()->text = "Level " + std::to_string(limits[i - 1]);
     } else {
       isunlock[i - 1] = false;
     }
@@ -221,10 +237,19 @@ GetSkin* BuildSkinScreen(SceneObject* skinshop) {
     ui->picture = "Texture/chooseUI/taggroundclose";
     ui->overridePicture = i == 1 ? "Texture/chooseUI/tagground" : "Texture/chooseUI/taggroundclose";
     b->setLocalPosition(Vec3(float((i - 2) * 170), 0, 0));
+    Caption(b, i == 1 ? "Soldiers" : i == 2 ? "Hats" : "Soon", 26);
   }
 
   // Items are laid out 300 pixels apart; the list is drawn at half size so
   // three columns fit a phone's portrait width.
+  SceneObject* title = scene.CreateObject("SkinTitle", skinshop);
+  UiElement* tu = title->addUi();
+  tu->catchesPointer = false;
+  tu->size = Vec2{300, 60};
+  tu->color = Color{0, 0, 0, 0};
+  title->setLocalPosition(Vec3(-90, 430, 0));
+  Caption(title, "Skins", 40);
+
   SceneObject* list = scene.CreateObject("chooselist", skinshop);
   list->addUi()->catchesPointer = false;
   list->ui()->color = Color{0, 0, 0, 0};
@@ -236,6 +261,7 @@ GetSkin* BuildSkinScreen(SceneObject* skinshop) {
   cu->size = Vec2{110, 60};
   cu->color = Color{0.85f, 0.3f, 0.3f, 1};
   close->setLocalPosition(Vec3(200, 430, 0));
+  Caption(close, "Close", 26);
   if (Resources::Has("Texture/chooseUI/close")) cu->picture = "Texture/chooseUI/close";
 
   GetSkin* screen = skinshop->getComponent<GetSkin>();

@@ -54,6 +54,7 @@ const char* Soldier::CampTagOf(int campNumber) {
 }
 
 void Soldier::onCopied(const CopyMap& m) {
+  model_ = nullptr;
   yan = m.remap(yan);
   yan2 = m.remap(yan2);
   sodmodel = m.remap(sodmodel);
@@ -146,6 +147,7 @@ void Soldier::Start() {
   // (the soldier template is made before the effects are registered).
   if (!yan && Resources::Has(EffectPaths::kYan)) yan = Resources::Template(EffectPaths::kYan);
   if (!yan2 && Resources::Has(EffectPaths::kYan2)) yan2 = Resources::Template(EffectPaths::kYan2);
+  model_ = object()->findChild("Model");
 
   if (Road.empty()) return;  // no path: the soldier never moves
   roadCenter.clear();
@@ -180,9 +182,10 @@ void Soldier::Update(float dt) {
   const Vec3 step = FrameMovement(k);
   const Vec3 target = roadCenter[k] + step * std::fmod(m_timer * 100.0f, oneTime * 100.0f);
   const Vec3 delta = target - object()->position();
-  if (SceneObject* model = object()->findChild("Model"))
-    model->setLocalEulerAngles(Vec3(0, GetAngle(delta.z, delta.x), 0));
-  object()->translate(delta);
+  // Many soldiers march at once: leave unchanged transforms untouched.
+  const Vec3 facing(0, GetAngle(delta.z, delta.x), 0);
+  if (model_ && model_->localEulerAngles() != facing) model_->setLocalEulerAngles(facing);
+  if (delta != Vec3(0, 0, 0)) object()->translate(delta);
 }
 
 void Soldier::OnTriggerEnter(SceneObject* other) {
@@ -214,8 +217,9 @@ void Soldier::OnTriggerEnter(SceneObject* other) {
     return;
   }
   if (Contains(name, "shell")) return;
-  // Any other building, a wall, the laser: gone without effect.
-  Destroy(object());
+  // Any other building, a wall, the laser: gone at once, without effect (the
+  // building's own handler of this contact still counts it).
+  Scene::Current().DestroyImmediate(object());
 }
 
 Sequence Soldier::CreatYan(ObjectRef tmpl) {

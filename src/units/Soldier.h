@@ -77,4 +77,9 @@ class Soldier : public ComponentOf<Soldier> {
   Sequence CreatYan(ObjectRef tmpl);
   /// After a dye: hide the model, stop, and go 0.8 s later.
   Sequence DestroyYan();
+
+ private:
+  // The "Model" child, found once when the soldier starts (children live as
+  // long as the soldier); not copied with the component.
+  SceneObject* model_ = nullptr;
 };

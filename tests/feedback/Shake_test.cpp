@@ -22,7 +22,8 @@ class ShakeTest : public ::testing::Test {
     Random::Seed(3);
     Haptics::SetEnabled(true);
     Haptics::ResetCount();
-    building_ = Scene::Current().CreateObject("box(Clone)");
+    slot_ = Scene::Current().CreateObject("map");
+    building_ = Scene::Current().CreateObject("box(Clone)", slot_);
     building_->setTag("Enemy1");
     building_->setLocalPosition(Vec3(3, 0.6f, -4));
     shake_ = building_->addComponent<Shake>();
@@ -47,6 +48,7 @@ class ShakeTest : public ::testing::Test {
   }
 
   HeadlessDriver driver_{1.0f / 60};
+  SceneObject* slot_ = nullptr;
   SceneObject* building_ = nullptr;
   SceneObject* ours_ = nullptr;
   SceneObject* own_ = nullptr;
@@ -128,6 +130,19 @@ TEST_F(ShakeTest, HeightIsLeftAlone) {
   building_->translate(Vec3(0, -0.4f, 0));
   driver_.RunSeconds(0.3f);
   EXPECT_NEAR(building_->position().y, 0.2f, 1e-5);
+}
+
+// The win sequence carries a finished level away while soldiers may still
+// arrive; a shake then must not pull the building off its map.
+TEST_F(ShakeTest, FollowsItsMapWhenTheSlotMoves) {
+  Hit(ours_, false);
+  driver_.Frames(3);
+  slot_->translateWorld(Vec3(0, 0, -45));
+  driver_.RunSeconds(0.3f);
+  EXPECT_NEAR(building_->position().z, -49.0f, 0.1f + 1e-4f);
+  driver_.RunSeconds(1);
+  EXPECT_FALSE(shake_->isshake);
+  EXPECT_EQ(building_->position(), Vec3(3, 0.6f, -49));
 }
 
 }  // namespace

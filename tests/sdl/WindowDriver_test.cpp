@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct RunResult {
   int exitCode = -1;
   std::string out;
 };
@@ -46,13 +46,13 @@ class WindowDriverTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Run Tintwar(const std::string& args) {
+  RunResult Tintwar(const std::string& args) {
     const fs::path out = dir_ / "out.txt";
     const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + TINTWAR_BINARY + "' " +
                                 args + " --save-dir '" + (dir_ / "save").string() +
                                 "' </dev/null >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
-    Run r;
+    RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(out);
     std::stringstream ss;
@@ -91,7 +91,7 @@ std::map<std::string, std::vector<float>> Lines(const std::string& out) {
 }  // namespace
 
 TEST_F(WindowDriverTest, TouchAndMouseEachDriveThePointerOnce) {
-  const Run r = Tintwar("--selftest input");
+  const RunResult r = Tintwar("--selftest input");
   if (skip_) GTEST_SKIP() << "built without the window backend";
   ASSERT_EQ(r.exitCode, 0) << r.out;
   auto m = Lines(r.out);
@@ -115,7 +115,7 @@ TEST_F(WindowDriverTest, TouchAndMouseEachDriveThePointerOnce) {
 
 TEST_F(WindowDriverTest, ScreenshotWritesTheDrawnStartScreen) {
   const fs::path png = dir_ / "start.png";
-  const Run r = Tintwar("--screenshot '" + png.string() + "' --frames 5 --level 1 --seed 3");
+  const RunResult r = Tintwar("--screenshot '" + png.string() + "' --frames 5 --level 1 --seed 3");
   if (skip_) GTEST_SKIP() << "built without the window backend";
   ASSERT_EQ(r.exitCode, 0) << r.out;
   int w = 0, h = 0, n = 0;

@@ -195,6 +195,10 @@ TEST_F(OpponentDispatchTest, MissingSoldierTemplateCreatesNothing) {
   EXPECT_EQ(enemy->CreateSoldiers(enemy->soldier, Vec3(0, 0, 0), f.At(0)), nullptr);
   EXPECT_EQ(enemy->CreateSoldiers(Resources::Template("Prefabs/Soldier"), Vec3(0, 0, 0), nullptr), nullptr);
 
+  f.driver.RunSeconds(0.5f);  // the order still runs its course and ends
+  EXPECT_EQ(f.Count(0), 0);
+  EXPECT_FALSE(enemy->actionAI);
+
   Log::ClearCaptured();
   OurSquar* ours = f.Twin<OurSquar>(400);
   ours->soldier = nullptr;

@@ -1,0 +1,159 @@
+// Whole games without a window: the headless run presses the buttons itself,
+// the player bot plays through the pointer, and the run reports each
+// finished level. The same seed and inputs give the same event trace.
+
+#include "app/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/PlayerBot.h"
+#include "app/Trace.h"
+#include "flow/PlayerData.h"
+#include "platform/Engine.h"
+
+namespace {
+
+class HeadlessGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Store::CloseInMemory();
+    Log::SetConsole(false);
+    DataFiles::SetFolder(TINTWAR_SOURCE_DIR "/data");
+  }
+  void TearDown() override { Trace::Close(); }
+
+  static HeadlessOptions Options(int level, bool autoplay) {
+    HeadlessOptions o;
+    o.level = level;
+    o.autoplay = autoplay;
+    o.levels = 1;
+    o.seconds = 300;
+    return o;
+  }
+};
+
+TEST_F(HeadlessGameTest, TheBotWinsTheFirstLevel) {
+  HeadlessGame game(Options(1, true));
+  game.Run();
+  ASSERT_EQ(game.results().size(), 1u);
+  EXPECT_EQ(game.results()[0].level, 1);
+  EXPECT_TRUE(game.results()[0].win);
+  EXPECT_GT(game.bot()->gestures, 0);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 2);
+}
+
+TEST_F(HeadlessGameTest, AnIdlePlayerLosesAgainstAnActiveOpponent) {
+  HeadlessGame game(Options(2, false));
+  game.Run();
+  ASSERT_EQ(game.results().size(), 1u);
+  EXPECT_FALSE(game.results()[0].win);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 2);
+}
+
+TEST_F(HeadlessGameTest, TheBotPlaysOnlyThroughThePointer) {
+  // Each gesture is a press on one of the player's buildings, a drag and a
+  // release; the bot waits half a second between gestures.
+  HeadlessOptions o = Options(3, true);
+  o.seconds = 30;
+  HeadlessGame game(o);
+  int presses = 0, onOwn = 0;
+  double lastPress = -1, leastGap = 1e9;
+  while (!game.Done()) {
+    game.Frame();
+    if (Pointer::pressed() && PlayerData::GetInstance().isfighting) {
+      if (lastPress >= 0) leastGap = std::min(leastGap, game.time() - lastPress);
+      lastPress = game.time();
+      ++presses;
+      const SceneObject* cam = Scene::Current().MainCamera();
+      const SceneObject* hit =
+          Physics::Raycast(CameraMath::ScreenPointToRay(*cam, Pointer::position()), 1000, "Default");
+      if (hit && hit->tag() == "Our") ++onOwn;
+    }
+  }
+  EXPECT_GE(presses, 2);
+  EXPECT_EQ(onOwn, presses);
+  EXPECT_GE(leastGap, 0.5 - 1e-6);
+}
+
+TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
+  auto run = [](uint64_t seed) {
+    HeadlessOptions o = Options(3, true);
+    o.levels = 0;
+    o.seconds = 40;
+    o.seed = seed;
+    Store::CloseInMemory();
+    Trace::StartCapture();
+    {
+      HeadlessGame game(o);
+      game.Run();
+    }
+    std::vector<std::string> lines = Trace::Captured();
+    Trace::Close();
+    return lines;
+  };
+  const std::vector<std::string> first = run(5);
+  const std::vector<std::string> second = run(5);
+  ASSERT_GT(first.size(), 5u);
+  EXPECT_EQ(first, second);
+  bool orders = false;
+  for (const std::string& l : first) orders = orders || l.find("\"ai_order\"") != std::string::npos;
+  EXPECT_TRUE(orders);
+  EXPECT_NE(run(6), first);
+}
+
+TEST_F(HeadlessGameTest, StartsAtTheStoredLevelUnlessALevelIsGiven) {
+  struct Case {
+    int stored;
+    int option;
+    int plays;
+  };
+  for (Case c : {Case{4, 0, 4}, Case{4, 2, 2}, Case{0, 0, 1}}) {
+    Store::CloseInMemory();
+    if (c.stored) Store::SetInt("levelInfo", c.stored);
+    HeadlessOptions o = Options(c.option, false);
+    o.levels = 0;
+    o.frames = 5;
+    HeadlessGame game(o);
+    game.Run();
+    EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), c.plays) << c.stored << " " << c.option;
+    EXPECT_TRUE(PlayerData::GetInstance().isfighting);  // the run pressed play itself
+  }
+}
+
+TEST_F(HeadlessGameTest, ReportsEachLevelAndTheCounts) {
+  HeadlessOptions o = Options(1, true);
+  o.levels = 2;
+  o.seconds = 400;
+  o.trace = ::testing::TempDir() + "tintwar_trace.jsonl";
+  std::ostringstream out;
+  EXPECT_EQ(RunHeadlessGame(o, out), 0);
+  std::istringstream lines(out.str());
+  std::string l1, l2, last;
+  std::getline(lines, l1);
+  std::getline(lines, l2);
+  std::getline(lines, last);
+  EXPECT_EQ(l1.rfind("level 1: win after ", 0), 0u) << l1;
+  EXPECT_EQ(l2.rfind("level 2: ", 0), 0u) << l2;
+  EXPECT_EQ(last.rfind("result: 2 levels, ", 0), 0u) << last;
+
+  std::optional<std::string> trace = DataFiles::ReadPath(o.trace);
+  ASSERT_TRUE(trace.has_value());
+  EXPECT_NE(trace->find("\"event\":\"level_start\",\"level\":1"), std::string::npos);
+  EXPECT_NE(trace->find("\"event\":\"level_end\",\"level\":1,\"result\":\"win\""), std::string::npos);
+  EXPECT_NE(trace->find("\"event\":\"level_start\",\"level\":2"), std::string::npos);
+}
+
+TEST_F(HeadlessGameTest, StopsAfterTheGivenFrames) {
+  HeadlessOptions o = Options(1, false);
+  o.levels = 0;
+  o.seconds = 0;
+  o.frames = 90;
+  HeadlessGame game(o);
+  game.Run();
+  EXPECT_EQ(game.frames(), 90);
+  EXPECT_TRUE(game.results().empty());
+}
+
+}  // namespace
