@@ -34,6 +34,7 @@ std::map<std::string, double>& Results() {
 }
 
 struct Summary {
+  Summary() { Results(); }  // built first, so the results outlive this summary
   ~Summary() {
     auto& r = Results();
     if (r.count("frame"))
@@ -111,7 +112,7 @@ constexpr int kPerLoop = 250;  // 20 loops x 250 = 5,000 soldiers
 // upper, left along the lower), in waves of three side by side 0.15 s apart,
 // as a long troop stream marches. Neighbouring loops are one cell apart, so
 // soldiers of different camps do not meet.
-void BM_BattleFrame(benchmark::State& state) {
+void BM_UnitsBattleFrame(benchmark::State& state) {
   const char* camps[4] = {"2", "3", "4", "5"};
   const char* tags[4] = {"Our", "Enemy1", "Enemy2", "Enemy3"};
   std::vector<std::string> rows;
@@ -199,7 +200,7 @@ std::string BigLevel() {
   return LevelText(rows, 40);
 }
 
-void BM_InitGrounds(benchmark::State& state) {
+void BM_UnitsInitGrounds(benchmark::State& state) {
   Slot s = MakeSlot(BigLevel());
   Scene& scene = Scene::Current();
   auto empty = [&] {
@@ -237,5 +238,5 @@ void BM_InitGrounds(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
-BENCHMARK(BM_InitGrounds)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_UnitsBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_UnitsInitGrounds)->Unit(benchmark::kMillisecond)->Iterations(30);

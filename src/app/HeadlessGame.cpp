@@ -10,6 +10,8 @@
 #include "flow/GameManage.h"
 #include "flow/GameReset.h"
 #include "flow/PlayerData.h"
+#include "units/EnemySquar.h"
+#include "units/OurSquar.h"
 
 HeadlessGame::HeadlessGame(const HeadlessOptions& options) : options_(options), driver_(options.dt) {
   ResetGame();
@@ -78,12 +80,45 @@ void HeadlessGame::NoteLevelEnd() {
   if (ended_ && reported_ && !endFound) fighting_ = false;
 }
 
+void HeadlessGame::ObserveBoard() {
+  EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
+  if (!ai) return;
+  if (ai != boardOf_ || ai->houseVector.size() != boardSize_) {
+    // A new level: start following its buildings.
+    board_.clear();
+    for (const ObjectRef& h : ai->houseVector)
+      if (h) board_.push_back({h, h->tag(), {}});
+    boardOf_ = ai;
+    boardSize_ = ai->houseVector.size();
+  }
+  for (Seen& seen : board_) {
+    SceneObject* b = seen.building.get();
+    if (!b) continue;
+    const int cell = RoundHalfEven(b->position().x) * 100 - RoundHalfEven(b->position().z);
+    if (b->tag() != seen.tag) {
+      Trace::Event("capture", {{"cell", cell}, {"from", seen.tag}, {"to", b->tag()}});
+      seen.tag = b->tag();
+    }
+    const std::vector<int>* path = nullptr;
+    if (const OurSquar* o = b->getComponent<OurSquar>(); o && o->OutSoldier) path = &o->path;
+    if (const EnemySquar* e = b->getComponent<EnemySquar>(); e && e->actionAI) path = &e->path;
+    if (path && !path->empty() && *path != seen.path) {
+      Trace::Event("dispatch", {{"camp", b->tag()},
+                                {"source", path->back()},
+                                {"target", path->front()},
+                                {"path", static_cast<int>(path->size())}});
+    }
+    seen.path = path ? *path : std::vector<int>{};
+  }
+}
+
 void HeadlessGame::Frame() {
   PressButtons();
   if (bot_) bot_->BeforeFrame(time_);
   driver_.Frame();
   time_ += Time::deltaTime();
   ++frames_;
+  if (Trace::Enabled()) ObserveBoard();
   NoteLevelEnd();
 }
 

@@ -76,6 +76,9 @@ class HeadlessGame {
  private:
   void PressButtons();
   void NoteLevelEnd();
+  /// Writes "dispatch" and "capture" events to the trace from what changed
+  /// on the board in the last frame.
+  void ObserveBoard();
   static bool Shown(const SceneObject* o);
   void Tap(const SceneObject* button);
 
@@ -97,6 +100,15 @@ class HeadlessGame {
   bool releasePending_ = false;
   Vec2 releaseAt_{};
   double lastButton_ = -1;
+  // What the board looked like after the last frame, per building.
+  struct Seen {
+    ObjectRef building;
+    std::string tag;
+    std::vector<int> path;
+  };
+  std::vector<Seen> board_;
+  const void* boardOf_ = nullptr;  // the EnemyAI whose registry board_ follows
+  size_t boardSize_ = 0;
 };
 
 /// `tintwar --headless`: runs a game, prints the lines above to out, and

@@ -65,7 +65,8 @@ void MakeSkins() {
 // the hidden dye effects "ranse_0".."ranse_3" of camps 1..4.
 void MakeSoldier() {
   SceneObject* s = Resources::NewTemplate(ScenePaths::kSoldier, "Soldier");
-  Box(s, Vec3(0, 0.1f, 0), Vec3(0.3f, 0.4f, 0.3f));
+  // 0.24 across: side by side in a wave (0.25 apart) soldiers do not touch.
+  Box(s, Vec3(0, 0.1f, 0), Vec3(0.24f, 0.4f, 0.24f));
   s->addComponent<Soldier>();
   SceneObject* model = Resources::NewTemplateChild(s, "Model");
   model->setLocalPosition(Vec3(0, kStandY, 0));
@@ -156,10 +157,12 @@ void MakeObstacle() {
   Draw(o, "obstacle", Material{});
 }
 
+// Wall blocks carry no trigger shape: soldiers never walk into a blocked
+// cell, and a ray over a wall finds no building either way. Thousands of
+// blocks stand around every map, so leaving them out keeps contacts cheap.
 void MakeWall() {
   SceneObject* w = Resources::NewTemplate(ScenePaths::kWall, "wall");
   w->setTag("Wall");
-  Box(w, Vec3(0, 0, 0), Vec3(0.9f, 1.0f, 0.9f));
   Draw(w, "wall", MaterialAt("Material/Wall"));
 }
 

@@ -9,10 +9,11 @@
 // obstacles stand at -0.4, on top of the ground tiles (placed at -0.45 by the
 // map build); soldiers walk at 0 with their model 0.4 lower.
 //
-// Trigger shapes (world sizes across x and z): building 1.0, ground tile,
-// obstacle and wall block 0.9, soldier 0.3. A soldier in a side lane keeps
-// 0.75 from the centre of any cell beside its path, so it touches only the
-// cells of its own path and the building it walks into.
+// Trigger shapes (world sizes across x and z): building 1.0, ground tile and
+// obstacle 0.9, soldier 0.24; wall blocks have none (soldiers never enter a
+// blocked cell). A soldier in a side lane keeps 0.75 from the centre of any
+// cell beside its path, so it touches only the cells of its own path and the
+// building it walks into.
 
 class MapScripts;
 

@@ -82,6 +82,8 @@ void GameManage::Start() {
     level = fallback;
   }
   player.setLevelInfo(level);
+  if (map) slotHome[0] = map->position();
+  if (map2) slotHome[1] = map2->position();
   initUI();
   GameData::GetInstance().nowmap = 1;
   if (MapScripts* scripts = SlotScripts(1)) {
@@ -188,15 +190,40 @@ bool GameManage::DeBug() {
 
 void GameManage::RefeshDeBug() {
   if (!DeBug()) return;
-  const int now = GameData::GetInstance().nowmap;
+  GameData& game = GameData::GetInstance();
+  const int now = game.nowmap;
+  const int other = now == 1 ? 2 : 1;
+
+  // The panel may be used at any moment, also on the win screen or during a
+  // slide: stop the camera sequences, put the other slot back empty and
+  // hidden at its place, and undo the camera offsets they left, so that the
+  // rebuild below starts from a plain camera fit.
+  StopAllSequences();
+  for (int n : {1, 2}) {
+    if (EnemyAI* ai = SlotAI(n)) ai->StopAllSequences();
+    if (MapScripts* scripts = SlotScripts(n)) {
+      scripts->StopAllSequences();
+      if (scripts->winplay) scripts->winplay->setActive(false);
+    }
+  }
+  if (SceneObject* parked = Slot(other); parked && parked->activeSelf()) {
+    cleanMap(other);
+    parked->setPosition(slotHome[other - 1]);
+    parked->setActive(false);
+  }
+  if (SceneObject* slot = Slot(now)) slot->setPosition(slotHome[now - 1]);
+  game.SetCamera(-game.cameraaddz, -game.cameraaphicSize);
+
   cleanMap(now);
   initUI();
   if (EnemyAI* ai = SlotAI(now)) ai->clear();
   // The rebuild goes into the current slot, which is the one shown, also
   // after a slide to slot 2.
   Show(ObjectRef(Slot(now)), true);
-  if (MapScripts* scripts = SlotScripts(now))
+  if (MapScripts* scripts = SlotScripts(now)) {
     if (scripts->initGrounds()) PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
+    StartSequence(scripts->VictoryCamera(3));  // the start screen's view, as at game start
+  }
   Show(backgroundlose, true);
   Show(playBtn, true);
   Show(levelText, true);

@@ -48,6 +48,9 @@ class GameManage : public ComponentOf<GameManage> {
   bool noNextLevel = false;
   /// What nextInfo shows when noNextLevel is set.
   std::string noNextReason;
+  /// World positions of the two slots at the game start (where they rest
+  /// between levels).
+  Vec3 slotHome[2];
 
   /// The game start: level number, label, slot 1 built behind the start screen.
   void Start() override;
@@ -69,7 +72,9 @@ class GameManage : public ComponentOf<GameManage> {
   /// level field is not a whole number.
   bool DeBug();
   /// Applies the debug panel and rebuilds the chosen level in the current
-  /// slot behind the start screen.
+  /// slot behind the start screen, with the start screen's camera view. Works
+  /// at any moment: running camera sequences stop, and the other slot is
+  /// emptied, put back and hidden.
   void RefeshDeBug();
   /// Empties map slot mapnum (1: map, anything else: map2).
   void cleanMap(int mapnum);

@@ -278,6 +278,7 @@ void RunContacts(Scene& scene) {
   // The objects lie all over the heap; fetch them a few steps ahead (the
   // object first, then the shape and cache it points to).
   const auto& objs = im.shapeObjects;
+  const long frame = Time::frameCount();
   const size_t count = objs.size();
   constexpr size_t kAhead = 8;
   for (size_t k = 0; k < count; ++k) {
@@ -288,7 +289,8 @@ void RunContacts(Scene& scene) {
       __builtin_prefetch(ahead->shape());
     }
     SceneObject* o = objs[k];
-    if (!o->isDestroyed() && TakesPart(*o)) s.shapes.push_back(MakeWorldShape(o));
+    if (!o->isDestroyed() && o->engine_->enterFrame < frame && TakesPart(*o))
+      s.shapes.push_back(MakeWorldShape(o));
   }
   im.lastShapeCount = static_cast<int>(s.shapes.size());
   FindPairs(s);

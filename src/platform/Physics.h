@@ -4,7 +4,10 @@
 // every frame (uniform-grid broad phase, then exact overlap tests); a begin is
 // reported once per overlap, to both objects, in a deterministic order
 // (pairs sorted by the objects' creation numbers). Objects that are hidden,
-// destroyed or marked for destruction take no part.
+// destroyed or marked for destruction take no part; their pairs end without
+// an exit call. An object made during a frame joins the contacts in the next
+// frame, after its components have started. Only started components hear of
+// contacts.
 
 #include <string>
 

@@ -67,6 +67,7 @@ Scene::Impl& Scene::impl() { return *impl_; }
 SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
   auto owned = std::make_unique<SceneObject>(name);
   SceneObject* o = owned.get();
+  o->engine_->enterFrame = Time::frameCount();
   if (parent) {
     o->parent_ = parent;
     o->engine_->inScene = parent->engine_->inScene;
@@ -120,6 +121,10 @@ SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent
 
 void Scene::Destroy(SceneObject* object) {
   if (!object || object->isDestroyed() || object->isMarkedForDestroy()) return;
+  if (!object->parent_ && !object->engine_->inScene) {
+    Log::Error("Destroy: " + object->name() + " is a template owned by the resources");
+    return;
+  }
   MarkSubtree(object);
   impl_->pendingDestroy.emplace_back(object);
 }

@@ -26,6 +26,10 @@ struct alignas(64) SceneObject::EngineData {
   bool inScene = false;          // under the scene root (templates are not)
   bool shapeRegistered = false;  // listed in Scene::Impl::shapeObjects
   bool rotationValid = false;    // localRotation matches rotationEuler
+  // Frame in which the object came into the scene. It takes part in contacts
+  // from the next frame on, after its components have started, so a soldier
+  // made during a frame meets what it stands on one frame later.
+  long enterFrame = 0;
   Vec3 worldPosition;
   Vec3 worldScale{1, 1, 1};
   float linear[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rotation*scale, column-major 3x3

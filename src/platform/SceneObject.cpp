@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/SceneInternal.h"
+#include "platform/Time.h"
 
 namespace SceneDetail {
 long& NextObjectId() {
@@ -89,6 +90,7 @@ const Mat3& WorldRotation(const SceneObject& o) {
 // its trigger shapes join the contacts.
 void EnterScene(SceneObject* o, Scene& scene) {
   o->engine_->inScene = true;
+  o->engine_->enterFrame = Time::frameCount();
   for (auto& c : o->components())
     if (!c->removed()) scene.registerComponent(c.get());
   if (o->shape()) scene.registerShape(o);

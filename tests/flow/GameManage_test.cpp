@@ -195,6 +195,33 @@ TEST(GameManageTest, DebugRefreshAfterASlideRebuildsInTheShownSlot) {
 
   g.Click(g.refs.playBtn);
   EXPECT_TRUE(PlayerData::GetInstance().isfighting);
+  g.driver.RunSeconds(0.5f);
+  // A refresh in the middle of a fight leaves the camera bookkeeping whole.
+  EXPECT_EQ(GameData::GetInstance().cameraaddz, 0);
+  EXPECT_EQ(GameData::GetInstance().cameraaphicSize, 0);
+}
+
+TEST(GameManageTest, DebugRefreshOnTheWinScreenParksTheFinishedSlot) {
+  GameHarness g(1);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  ASSERT_EQ(g.nowmap(), 2);
+  Type(g.manage().writelevel, "4");
+  g.manage().RefeshDeBug();
+  g.driver.Frames(2);
+  EXPECT_TRUE(GameHarness::Shown(g.slot(2)));
+  EXPECT_FALSE(GameHarness::Shown(g.slot(1)));
+  EXPECT_EQ(GameHarness::LiveCells(g.slot(1)), 0);
+  EXPECT_EQ(g.slot(1)->position(), Vec3(0, 0, 0));
+  EXPECT_GT(GameHarness::LiveCells(g.slot(2)), 0);
+  EXPECT_FALSE(GameHarness::Shown(g.manage().nextBtn));
+  EXPECT_TRUE(GameHarness::Shown(g.refs.playBtn));
+  EXPECT_EQ(GameData::GetInstance().cameraaddz, -5);  // the start screen's view
+  EXPECT_EQ(GameData::GetInstance().cameraaphicSize, 5);
+  g.Play();
+  EXPECT_EQ(GameData::GetInstance().cameraaddz, 0);
+  EXPECT_EQ(GameData::GetInstance().cameraaphicSize, 0);
+  EXPECT_EQ(g.label(), "Level: 4");
 }
 
 TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysSoAndReplaysIt) {

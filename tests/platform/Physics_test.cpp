@@ -77,6 +77,37 @@ TEST_F(PhysicsTest, BeginFiresOncePerOverlapForBothSidesInIdOrder) {
   EXPECT_EQ(contacts, (std::vector<std::string>{"c>a", "a>c", "c>b", "b>c"}));
 }
 
+// Copies a toucher onto its own position in its first Update, as a building
+// sends a soldier.
+struct Sender : ComponentOf<Sender> {
+  SceneObject* tmpl = nullptr;
+  bool sent = false;
+  void Update(float) override {
+    if (sent) return;
+    sent = true;
+    SceneObject* s = Instantiate(tmpl, nullptr);
+    s->setPosition(object()->position());
+  }
+};
+
+struct StartProbe : ComponentOf<StartProbe> {
+  void Start() override { contacts.push_back(object()->name() + " starts"); }
+};
+
+TEST_F(PhysicsTest, ObjectMadeDuringAFrameMeetsOthersAfterItStarts) {
+  SceneObject* tmpl = Resources::NewTemplate("Prefabs/Soldier", "Soldier");
+  tmpl->addShape();
+  tmpl->addComponent<StartProbe>();
+  tmpl->addComponent<Toucher>();
+  SceneObject* home = Box("home", {0, 0, 0});
+  home->addComponent<Sender>()->tmpl = tmpl;
+  driver.Frame();
+  EXPECT_TRUE(contacts.empty()) << "the template takes no part, the copy not yet";
+  driver.Frame();
+  EXPECT_EQ(contacts, (std::vector<std::string>{"Soldier(Clone) starts", "home>Soldier(Clone)",
+                                                "Soldier(Clone)>home"}));
+}
+
 TEST_F(PhysicsTest, ShapesFollowScaleAndSphereBoxCorners) {
   struct Case {
     const char* name;
