@@ -58,7 +58,8 @@ void BM_Level10Fight(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const int frames = static_cast<int>(kFightSeconds * 60);
     for (int i = 0; i < frames; ++i) game.Frame();
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (BestSeconds() == 0 || took < BestSeconds()) BestSeconds() = took;
 
     state.PauseTiming();
@@ -66,7 +67,8 @@ void BM_Level10Fight(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["speedup"] = kFightSeconds / BestSeconds();
-  state.counters["shapes_at_end"] = static_cast<double>(soldiersSeen) / static_cast<double>(state.iterations());
+  state.counters["shapes_at_end"] =
+      static_cast<double>(soldiersSeen) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Level10Fight)->Unit(benchmark::kMillisecond)->Iterations(5);
 

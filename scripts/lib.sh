@@ -6,13 +6,15 @@
 # The repository root, whatever folder the script was started from.
 TINTWAR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Everything the build, the tests and the window need, as Debian 12 packages.
+# Everything the build, the tests and the window need, as Debian 12 packages
+# (python3 runs the screenshot and colour checks of scripts/test).
 TINTWAR_PACKAGES=(
   cmake g++ make
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  python3
 )
 
 say() { printf '== %s\n' "$*" >&2; }

@@ -31,12 +31,18 @@ constexpr float kRadToDeg = 57.29578f;
 
 std::string EnemyAI::CampTag(int camp) {
   switch (camp) {
-    case 0: return "Fort";
-    case 1: return "Our";
-    case 2: return "Enemy1";
-    case 3: return "Enemy2";
-    case 4: return "Enemy3";
-    default: return "";
+    case 0:
+      return "Fort";
+    case 1:
+      return "Our";
+    case 2:
+      return "Enemy1";
+    case 3:
+      return "Enemy2";
+    case 4:
+      return "Enemy3";
+    default:
+      return "";
   }
 }
 
@@ -46,10 +52,7 @@ int EnemyAI::CampNumber(const std::string& tag) {
   return -1;
 }
 
-
-
 void EnemyAI::AddHouse(SceneObject* house) { houseVector.emplace_back(house); }
-
 
 void EnemyAI::ChangeActionNum(int camp, int num) {
   if (camp >= 2 && camp <= 4) actionNum[camp - 2] += num;
@@ -83,15 +86,13 @@ int EnemyAI::GetNum(SceneObject* building) const {
   return std::atoi(text->label()->text.c_str());
 }
 
-
-
-
 void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool on_off) {
   (void)qq;
   (void)on_off;
   SceneObject* cam = Scene::Current().MainCamera();
   if (!arrow || !cam) return;
-  const Vec3 half(static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2), 0);
+  const Vec3 half(static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2),
+                  0);
   Vec3 p1 = CameraMath::WorldToScreenPoint(*cam, start) - half;
   Vec3 p2 = CameraMath::WorldToScreenPoint(*cam, end) - half;
   float d = Vec3::Distance(p1, p2);
@@ -206,7 +207,8 @@ void EnemyAI::DecisionPass(int c) {
   if (myCamp.empty()) return;
 
   // Source: a uniform pick among the camp's buildings.
-  size_t pick = static_cast<size_t>(std::floor(Random::Value() * static_cast<float>(myCamp.size())));
+  size_t pick =
+      static_cast<size_t>(std::floor(Random::Value() * static_cast<float>(myCamp.size())));
   if (pick >= myCamp.size()) pick = myCamp.size() - 1;
   SceneObject* source = myCamp[pick].get();
   const int s = Coordinate(source);
@@ -320,11 +322,13 @@ void EnemyAI::IsEnd() {
   MapScripts* scripts = object()->getComponent<MapScripts>();
   if (myCamp.empty()) {
     endHandled = true;
-    Trace::Event("level_end", {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "lose"}});
+    Trace::Event("level_end",
+                 {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "lose"}});
     if (scripts) StartSequence(scripts->VictoryCamera(1));
   } else if (myCamp.size() + fortCamp.size() == live) {
     endHandled = true;
-    Trace::Event("level_end", {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "win"}});
+    Trace::Event("level_end",
+                 {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "win"}});
     if (scripts) StartSequence(scripts->VictoryCamera(2));
   }
 }
@@ -360,14 +364,16 @@ void EnemyAI::AIAction(float time) {
     const int x = from / 100;
     const int y = from % 100;
     if (from >= 0 && x < nodes.GetMaxX() && y < nodes.GetMaxY())
-      if (SceneObject* building = nodes.GetMapPoint(from)) squar = building->getComponent<EnemySquar>();
+      if (SceneObject* building = nodes.GetMapPoint(from))
+        squar = building->getComponent<EnemySquar>();
 
     if (!squar || p.size() < 2) {
       // Nothing to order here (the cell holds no computer building, or there
       // is no route at this moment): the step is spent and the track moves on.
       Log::Info("script step skipped: " + FloatText(S) + "," + FloatText(G) +
                 (squar ? " (no route)" : " (no computer building on the source cell)"));
-      Trace::Event("script_skip", {{"track", static_cast<int>(k)}, {"step", n}, {"source", from}, {"target", to}});
+      Trace::Event("script_skip",
+                   {{"track", static_cast<int>(k)}, {"step", n}, {"source", from}, {"target", to}});
       ainumst[k] += 1;
       continue;
     }

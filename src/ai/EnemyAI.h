@@ -25,32 +25,32 @@ class EnemyAI : public ComponentOf<EnemyAI> {
   ObjectRef hand;   ///< the hand marker placed by VideoHand
 
   // --- decision state
-  bool startAI = false;               ///< copy of PlayerData::isfighting, taken each frame
-  int maxAction = 1;                  ///< most running orders per computer camp
+  bool startAI = false;                   ///< copy of PlayerData::isfighting, taken each frame
+  int maxAction = 1;                      ///< most running orders per computer camp
   std::array<int, 3> actionNum{0, 0, 0};  ///< running orders of camps 2, 3, 4
-  bool isguide = false;               ///< the tutorial has been armed (once per life)
-  float isAction = 20;                ///< act threshold, percent
-  float isFort = 90;                  ///< fort weight after the fort phase, percent
-  float isBest = 100;                 ///< chance of the best choice, percent
-  float StartTime = 2;                ///< seconds before the first decision pass
-  float RageTime = 60;                ///< seconds before rage
-  float FortTime = 90;                ///< seconds of the fort phase
-  float judgeTime = 0.5f;             ///< seconds between decision passes
-  float addTime = 0;                  ///< seconds since the last decision pass
-  float numLimit = 0;                 ///< number limit of kind index 2; 0: not read yet
-  std::vector<ObjectRef> houseVector; ///< every building of the level, in build order
-  std::vector<ObjectRef> myCamp;      ///< scratch: the camp under consideration
-  std::vector<ObjectRef> fortCamp;    ///< scratch: buildings tagged "Fort"
-  std::vector<ObjectRef> enemyCamp;   ///< scratch: every other building
+  bool isguide = false;                   ///< the tutorial has been armed (once per life)
+  float isAction = 20;                    ///< act threshold, percent
+  float isFort = 90;                      ///< fort weight after the fort phase, percent
+  float isBest = 100;                     ///< chance of the best choice, percent
+  float StartTime = 2;                    ///< seconds before the first decision pass
+  float RageTime = 60;                    ///< seconds before rage
+  float FortTime = 90;                    ///< seconds of the fort phase
+  float judgeTime = 0.5f;                 ///< seconds between decision passes
+  float addTime = 0;                      ///< seconds since the last decision pass
+  float numLimit = 0;                     ///< number limit of kind index 2; 0: not read yet
+  std::vector<ObjectRef> houseVector;     ///< every building of the level, in build order
+  std::vector<ObjectRef> myCamp;          ///< scratch: the camp under consideration
+  std::vector<ObjectRef> fortCamp;        ///< scratch: buildings tagged "Fort"
+  std::vector<ObjectRef> enemyCamp;       ///< scratch: every other building
 
   // --- scripted mode (levels 91 and 95 up)
-  ScriptTable aswriteaction;          ///< the level's script, a fresh copy per load
-  float aitime = 0;                   ///< script clock, seconds; 0: table not loaded
-  int aimax = 0;                      ///< steps per track
+  ScriptTable aswriteaction;            ///< the level's script, a fresh copy per load
+  float aitime = 0;                     ///< script clock, seconds; 0: table not loaded
+  int aimax = 0;                        ///< steps per track
   std::array<int, 3> ainumst{0, 0, 0};  ///< next step of each track
-  bool isaiaction = false;            ///< the scripted mode is on
+  bool isaiaction = false;              ///< the scripted mode is on
 
-  int skinnum = 5;                    ///< soldier skins the computer camps draw from
+  int skinnum = 5;  ///< soldier skins the computer camps draw from
 
   /// Set when this level's end has been acted on, so that a later capture
   /// (the player's soldiers still marching behind the win screen) cannot start

@@ -13,7 +13,8 @@
 #include "units/EnemySquar.h"
 #include "units/OurSquar.h"
 
-HeadlessGame::HeadlessGame(const HeadlessOptions& options) : options_(options), driver_(options.dt) {
+HeadlessGame::HeadlessGame(const HeadlessOptions& options)
+    : options_(options), driver_(options.dt) {
   ResetGame();
   Random::Seed(options.seed);
   if (!options.trace.empty()) Trace::Open(options.trace);
@@ -139,7 +140,8 @@ void HeadlessGame::Report(std::ostream& out) const {
   int wins = 0;
   char buf[96];
   for (const LevelResult& r : results_) {
-    std::snprintf(buf, sizeof buf, "level %d: %s after %.1f s", r.level, r.win ? "win" : "lose", r.seconds);
+    std::snprintf(buf, sizeof buf, "level %d: %s after %.1f s", r.level, r.win ? "win" : "lose",
+                  r.seconds);
     out << buf << "\n";
     if (r.win) ++wins;
   }

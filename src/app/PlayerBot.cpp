@@ -42,7 +42,8 @@ float Growth(const SceneObject* target, int targetCount, size_t pathLength, int 
   const GameData& game = GameData::GetInstance();
   const int kind = target->tag() == "Fort" ? 0 : 2;
   if (static_cast<float>(targetCount) >= game.GetNumLimit(kind)) return 0;
-  const float seconds = static_cast<float>(pathLength) / 3.0f + static_cast<float>(troops) / 3.0f * 0.15f;
+  const float seconds =
+      static_cast<float>(pathLength) / 3.0f + static_cast<float>(troops) / 3.0f * 0.15f;
   return seconds * game.GetRiseSpeed(kind);
 }
 
@@ -53,7 +54,8 @@ bool ScreenPointOf(const SceneObject* building, Vec2& out) {
   for (float lift : {0.0f, 0.3f, 0.6f, -0.2f}) {
     Vec3 p = CameraMath::WorldToScreenPoint(*cam, building->position() + Vec3(0, lift, 0));
     Vec2 screen{p.x, p.y};
-    if (screen.x < 0 || screen.y < 0 || screen.x >= Screen::width() || screen.y >= Screen::height()) continue;
+    if (screen.x < 0 || screen.y < 0 || screen.x >= Screen::width() || screen.y >= Screen::height())
+      continue;
     if (Physics::Raycast(CameraMath::ScreenPointToRay(*cam, screen), 1000, "Default") == building) {
       out = screen;
       return true;

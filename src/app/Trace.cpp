@@ -31,11 +31,21 @@ std::string Quote(const std::string& text) {
   std::string out = "\"";
   for (char ch : text) {
     switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(ch) < 0x20) {
           char buf[8];
@@ -109,7 +119,8 @@ void Event(const std::string& name, std::initializer_list<Field> fields) {
   if (!s.file && !s.capture) return;
   // Game time is rounded to the microsecond so that two runs print the same text.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "{\"frame\":%ld,\"t\":%.6f,\"event\":", Time::frameCount(), Time::time());
+  std::snprintf(buf, sizeof buf, "{\"frame\":%ld,\"t\":%.6f,\"event\":", Time::frameCount(),
+                Time::time());
   std::string line(buf);
   line.append(Quote(name));
   for (const Field& f : fields) {

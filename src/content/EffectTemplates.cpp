@@ -162,7 +162,8 @@ void MakeSkinItem() {
   check->setActive(false);
   SceneObject* lock = Resources::NewTemplateChild(item, "suo");
   Panel(lock, {260, 260}, {0.1f, 0.1f, 0.12f, 0.6f}, false);
-  SceneObject* level = Resources::NewTemplateChild(lock, "level");  // the screen writes the unlock level
+  SceneObject* level =
+      Resources::NewTemplateChild(lock, "level");  // the screen writes the unlock level
   Panel(level, {240, 60}, {1, 1, 1, 0}, false);
   TextLabel* lockText = level->addLabel();
   lockText->text = "Locked";

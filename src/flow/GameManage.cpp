@@ -143,7 +143,8 @@ void GameManage::LoseClick() {
   if (EnemyAI* ai = SlotAI(now)) ai->clear();
   Show(ObjectRef(Slot(now)), true);
   if (MapScripts* scripts = SlotScripts(now)) {
-    if (scripts->initGrounds()) PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
+    if (scripts->initGrounds())
+      PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
     scripts->startAI();
   }
 }
@@ -221,7 +222,8 @@ void GameManage::RefeshDeBug() {
   // after a slide to slot 2.
   Show(ObjectRef(Slot(now)), true);
   if (MapScripts* scripts = SlotScripts(now)) {
-    if (scripts->initGrounds()) PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
+    if (scripts->initGrounds())
+      PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
     StartSequence(scripts->VictoryCamera(3));  // the start screen's view, as at game start
   }
   Show(backgroundlose, true);

@@ -21,25 +21,25 @@ class GameManage : public ComponentOf<GameManage> {
   /// number (so progress survives a restart) unless --level asks for another;
   /// 0 or less also means the stored level.
   int startLevel = 0;
-  ObjectRef map;            ///< map slot 1
-  ObjectRef map2;           ///< map slot 2
-  ObjectRef canvas;         ///< the main interface, hidden while the skin screen is open
-  ObjectRef gameOver;       ///< the lose message
-  ObjectRef levelText;      ///< the level label
-  ObjectRef playBtn;        ///< the start screen's play button
-  ObjectRef rePlayBtn;      ///< the lose screen's replay button
-  ObjectRef nextBtn;        ///< the win screen's next-level button
-  ObjectRef backgroundwin;  ///< the win screen's panel
-  ObjectRef backgroundlose; ///< the lose screen's panel, also behind the start screen
-  ObjectRef youwon;         ///< the win message
-  ObjectRef skinbtn;        ///< opens the skin screen
-  ObjectRef skinshop;       ///< the skin screen (carries GetSkin)
-  ObjectRef modeldisplay;   ///< the skin screen's model display
-  ObjectRef writelevel;     ///< debug panel: level number field
-  ObjectRef writeisdead;    ///< debug panel: "1" turns the death effect off
-  ObjectRef writedye;       ///< debug panel: "1" turns the ground dyeing off
-  ObjectRef debugbtn;       ///< debug panel: its button
-  ObjectRef camera;         ///< the scene's camera
+  ObjectRef map;             ///< map slot 1
+  ObjectRef map2;            ///< map slot 2
+  ObjectRef canvas;          ///< the main interface, hidden while the skin screen is open
+  ObjectRef gameOver;        ///< the lose message
+  ObjectRef levelText;       ///< the level label
+  ObjectRef playBtn;         ///< the start screen's play button
+  ObjectRef rePlayBtn;       ///< the lose screen's replay button
+  ObjectRef nextBtn;         ///< the win screen's next-level button
+  ObjectRef backgroundwin;   ///< the win screen's panel
+  ObjectRef backgroundlose;  ///< the lose screen's panel, also behind the start screen
+  ObjectRef youwon;          ///< the win message
+  ObjectRef skinbtn;         ///< opens the skin screen
+  ObjectRef skinshop;        ///< the skin screen (carries GetSkin)
+  ObjectRef modeldisplay;    ///< the skin screen's model display
+  ObjectRef writelevel;      ///< debug panel: level number field
+  ObjectRef writeisdead;     ///< debug panel: "1" turns the death effect off
+  ObjectRef writedye;        ///< debug panel: "1" turns the ground dyeing off
+  ObjectRef debugbtn;        ///< debug panel: its button
+  ObjectRef camera;          ///< the scene's camera
   /// Win screen line that says why there is no next level ("All levels done",
   /// or the level file's refusal). Hidden otherwise.
   ObjectRef nextInfo;

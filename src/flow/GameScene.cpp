@@ -1,5 +1,7 @@
 #include "flow/GameScene.h"
 
+#include <cmath>
+
 #include "ai/EnemyAI.h"
 #include "content/BuildingTemplates.h"
 #include "content/Content.h"
@@ -12,8 +14,6 @@
 #include "flow/SettingsPanel.h"
 #include "map/MapScripts.h"
 #include "skins/GetSkin.h"
-
-#include <cmath>
 
 namespace {
 
@@ -51,8 +51,9 @@ SceneObject* Label(const std::string& name, SceneObject* parent, Vec2 pos, const
   return o;
 }
 
-SceneObject* Button(const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size, const std::string& text,
-                    std::function<void()> onClick, Color color = {0.2f, 0.6f, 0.95f, 1}) {
+SceneObject* Button(const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
+                    const std::string& text, std::function<void()> onClick,
+                    Color color = {0.2f, 0.6f, 0.95f, 1}) {
   SceneObject* o = UiObject(name, parent, pos, size, kButtonPicture);
   o->ui()->catchesPointer = true;
   o->ui()->color = color;
@@ -64,7 +65,8 @@ SceneObject* Button(const std::string& name, SceneObject* parent, Vec2 pos, Vec2
   return o;
 }
 
-SceneObject* InputField(const std::string& name, SceneObject* parent, Vec2 pos, const std::string& hint) {
+SceneObject* InputField(const std::string& name, SceneObject* parent, Vec2 pos,
+                        const std::string& hint) {
   SceneObject* o = UiObject(name, parent, pos, Vec2{220, 56});
   o->ui()->catchesPointer = true;
   o->ui()->isInputField = true;
@@ -85,7 +87,8 @@ SceneObject* MakeSlot(const std::string& name) {
   scene.CreateObject("TopWall", slot);
   scene.CreateObject("LeftWall", slot);
   SceneObject* plate = nullptr;
-  if (Resources::Has(ScenePaths::kBasePlate)) plate = scene.Instantiate(Resources::Template(ScenePaths::kBasePlate), slot);
+  if (Resources::Has(ScenePaths::kBasePlate))
+    plate = scene.Instantiate(Resources::Template(ScenePaths::kBasePlate), slot);
   if (!plate) {
     plate = scene.CreateObject("mapbaseplate", slot);
     plate->addRenderer()->mesh = "plate";
@@ -126,7 +129,8 @@ GameSceneRefs BuildGameScene(int startLevel) {
   camera->setLocalPosition(Vec3(3, kCameraHeight, -9.5f));
   refs.camera = camera;
   SceneObject* winplay = nullptr;
-  if (SceneObject* tmpl = Resources::Has(EffectPaths::kWin) ? Resources::Template(EffectPaths::kWin) : nullptr) {
+  if (SceneObject* tmpl =
+          Resources::Has(EffectPaths::kWin) ? Resources::Template(EffectPaths::kWin) : nullptr) {
     winplay = scene.Instantiate(tmpl, camera);
   } else {
     winplay = scene.CreateObject("winplay", camera);
@@ -157,7 +161,8 @@ GameSceneRefs BuildGameScene(int startLevel) {
   manage->map2 = slot2;
 
   // --- interface
-  SceneObject* canvas = UiObject("canvas", nullptr, Vec2{0, 0}, Vec2{kReferenceWidth, kReferenceHeight});
+  SceneObject* canvas =
+      UiObject("canvas", nullptr, Vec2{0, 0}, Vec2{kReferenceWidth, kReferenceHeight});
   canvas->ui()->color = Color{0, 0, 0, 0};
   refs.canvas = canvas;
   manage->canvas = canvas;
@@ -174,35 +179,42 @@ GameSceneRefs BuildGameScene(int startLevel) {
   };
 
   // Start and lose screen panel (the start screen shows it behind the play button).
-  SceneObject* backgroundlose = UiObject("backgroundlose", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
+  SceneObject* backgroundlose =
+      UiObject("backgroundlose", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
   backgroundlose->ui()->color = Color{0.1f, 0.12f, 0.2f, 0.8f};
   manage->backgroundlose = backgroundlose;
-  manage->gameOver = Label("gameOver", canvas, Vec2{0, 150}, "Game over", 56, Color{1, 0.45f, 0.4f, 1});
+  manage->gameOver =
+      Label("gameOver", canvas, Vec2{0, 150}, "Game over", 56, Color{1, 0.45f, 0.4f, 1});
 
-  SceneObject* playBtn = Button("playBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Play", [manageRef] {
-    if (!manageRef) return;
-    GameManage* m = manageRef->getComponent<GameManage>();
-    if (MapScripts* scripts = m ? m->SlotScripts(GameData::GetInstance().nowmap) : nullptr) scripts->startAI();
-  });
+  SceneObject* playBtn =
+      Button("playBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Play", [manageRef] {
+        if (!manageRef) return;
+        GameManage* m = manageRef->getComponent<GameManage>();
+        if (MapScripts* scripts = m ? m->SlotScripts(GameData::GetInstance().nowmap) : nullptr)
+          scripts->startAI();
+      });
   manage->playBtn = playBtn;
   refs.playBtn = playBtn;
 
-  SceneObject* rePlayBtn = Button("rePlayBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Replay", call(&GameManage::LoseClick));
+  SceneObject* rePlayBtn = Button("rePlayBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Replay",
+                                  call(&GameManage::LoseClick));
   manage->rePlayBtn = rePlayBtn;
   refs.rePlayBtn = rePlayBtn;
 
   // Win screen.
-  SceneObject* backgroundwin = UiObject("backgroundwin", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
+  SceneObject* backgroundwin =
+      UiObject("backgroundwin", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
   backgroundwin->ui()->color = Color{0.1f, 0.25f, 0.15f, 0.8f};
   manage->backgroundwin = backgroundwin;
   manage->youwon = Label("youwon", canvas, Vec2{0, 150}, "You won!", 56, Color{1, 0.9f, 0.3f, 1});
   manage->nextInfo = Label("nextInfo", canvas, Vec2{0, 60}, "", 26);
-  SceneObject* nextBtn = Button("nextBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Next", call(&GameManage::NextClick));
+  SceneObject* nextBtn =
+      Button("nextBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Next", call(&GameManage::NextClick));
   manage->nextBtn = nextBtn;
   refs.nextBtn = nextBtn;
 
-  SceneObject* skinbtn = Button("skinbtn", canvas, Vec2{0, -190}, Vec2{200, 80}, "Skins", call(&GameManage::OpenSkin),
-                                Color{0.85f, 0.5f, 0.2f, 1});
+  SceneObject* skinbtn = Button("skinbtn", canvas, Vec2{0, -190}, Vec2{200, 80}, "Skins",
+                                call(&GameManage::OpenSkin), Color{0.85f, 0.5f, 0.2f, 1});
   skinbtn->setActive(false);
   manage->skinbtn = skinbtn;
   refs.skinbtn = skinbtn;
@@ -220,10 +232,13 @@ GameSceneRefs BuildGameScene(int startLevel) {
   manage->debugbtn = debugbtn;
   refs.debugbtn = debugbtn;
   ObjectRef panel[4] = {writelevel, writeisdead, writedye, debugbtn};
-  SceneObject* debugopen = Button("debugopen", canvas, Vec2{-245, 455}, Vec2{50, 50}, "", [panel] {
-    for (const ObjectRef& o : panel)
-      if (o) o->setActive(true);
-  }, Color{1, 1, 1, 0.05f});
+  SceneObject* debugopen = Button(
+      "debugopen", canvas, Vec2{-245, 455}, Vec2{50, 50}, "",
+      [panel] {
+        for (const ObjectRef& o : panel)
+          if (o) o->setActive(true);
+      },
+      Color{1, 1, 1, 0});
   refs.debugopen = debugopen;
 
   AddSettingsPanel(canvas);
@@ -237,7 +252,8 @@ GameSceneRefs BuildGameScene(int startLevel) {
   hand->setActive(false);
 
   // --- skin screen, hidden until OpenSkin
-  SceneObject* skinshop = UiObject("skinshop", nullptr, Vec2{0, 0}, Vec2{kReferenceWidth, kReferenceHeight});
+  SceneObject* skinshop =
+      UiObject("skinshop", nullptr, Vec2{0, 0}, Vec2{kReferenceWidth, kReferenceHeight});
   skinshop->ui()->color = Color{0.12f, 0.12f, 0.16f, 0.92f};
   SceneObject* modeldisplay = scene.CreateObject("modeldisplay");
   GetSkin* shop = BuildSkinScreen(skinshop);

@@ -74,7 +74,8 @@ Sequence MapScripts::VictoryCamera(int way) {
           SceneObject* o = gameMapArray[x][y].get();
           if (!o) continue;
           if (NameHasBuildingWord(o->name())) {
-            if (SceneObject* box = o->findChild("box_01")) game.ChangeMeshRender(box, "Material/Fail");
+            if (SceneObject* box = o->findChild("box_01"))
+              game.ChangeMeshRender(box, "Material/Fail");
             co_await WaitSeconds(0.02f);
           } else if (o->name().find("Ground") != std::string::npos) {
             game.ChangeMeshRender(o, "Material/Fail");

@@ -35,7 +35,8 @@ std::optional<std::string> ReadAll(const std::string& relativePath) {
     Log::Error("DataFiles: refusing path outside the data folder: \"" + relativePath + "\"");
     return std::nullopt;
   }
-  return ReadPath(FolderRef() + "/" + relativePath);
+  const std::string& folder = FolderRef();
+  return ReadPath(folder.empty() ? relativePath : folder + "/" + relativePath);
 }
 
 std::optional<std::string> ReadPath(const std::string& path) {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <chrono>
+#include <cstdio>
+#define TP(name) auto name = std::chrono::steady_clock::now();
+#define MS(a,b) std::chrono::duration<double>(b-a).count()*1e3
 
 #include "platform/SceneInternal.h"
 #include "platform/Time.h"
@@ -142,7 +146,7 @@ void FindPairs(Scratch& s) {
   s.keys.clear();
   if (n < 2) return;
 
-  float lo[3] = {sh[0].mn[0], sh[0].mn[1], sh[0].mn[2]};
+  TP(f0) float lo[3] = {sh[0].mn[0], sh[0].mn[1], sh[0].mn[2]};
   float hi[3] = {sh[0].mx[0], sh[0].mx[1], sh[0].mx[2]};
   double extentSum[3] = {0, 0, 0};
   for (const WorldShape& w : sh)
@@ -177,7 +181,7 @@ void FindPairs(Scratch& s) {
   const int32_t ny = FastFloor((hi[a1] - lo[a1]) * inv) + 1;
   const float o0 = lo[a0], o1 = lo[a1];
 
-  s.cellRange.resize(size_t(n) * 4);
+  TP(f1) s.cellRange.resize(size_t(n) * 4);
   s.cellStart.assign(size_t(nx) * ny + 1, 0);
   uint32_t* start = s.cellStart.data();
   for (int i = 0; i < n; ++i) {
@@ -194,7 +198,7 @@ void FindPairs(Scratch& s) {
     for (int32_t y = r[2]; y <= r[3]; ++y)
       for (int32_t x = r[0]; x <= r[1]; ++x) ++start[size_t(y) * nx + x + 1];
   }
-  const size_t cells = size_t(nx) * ny;
+  TP(f2) const size_t cells = size_t(nx) * ny;
   for (size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
   s.entries.resize(start[cells]);
   s.cellFill.assign(start, start + cells);
@@ -208,7 +212,7 @@ void FindPairs(Scratch& s) {
       for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
 
-  // Pairs within each cell. Entries of a cell are in ascending shape order,
+  TP(f3) // Pairs within each cell. Entries of a cell are in ascending shape order,
   // so the first of a pair is the lower index.
   for (size_t c = 0; c < cells; ++c) {
     const uint32_t b = start[c], e = start[c + 1];
@@ -231,7 +235,7 @@ void FindPairs(Scratch& s) {
       }
     }
   }
-  // Large shapes meet everything by brute force.
+  TP(f4) // Large shapes meet everything by brute force.
   for (int i : s.big)
     for (int j = 0; j < n; ++j) {
       if (j == i) continue;
@@ -245,6 +249,7 @@ void FindPairs(Scratch& s) {
   SortKeys(s.keys, s.keyTmp, n);
   s.found.reserve(s.keys.size());
   for (uint64_t k : s.keys) s.found.emplace_back(int32_t(k >> 32), int32_t(k & 0xffffffffu));
+ TP(f5) static double acc[5]; static int cnt=0; acc[0]+=MS(f0,f1); acc[1]+=MS(f1,f2); acc[2]+=MS(f2,f3); acc[3]+=MS(f3,f4); acc[4]+=MS(f4,f5); if (++cnt % 200 == 0) { fprintf(stderr, "n %d bounds %.3f count %.3f fill %.3f enum %.3f sort %.3f\n", n, acc[0]/200, acc[1]/200, acc[2]/200, acc[3]/200, acc[4]/200); acc[0]=acc[1]=acc[2]=acc[3]=acc[4]=0; }
 }
 
 void CallAll(SceneObject* self, SceneObject* other, bool enter) {

@@ -64,7 +64,8 @@ class AiBoard {
       Random::Seed(static_cast<uint64_t>(seed));
       ai->DecisionPass(c);
       for (const ObjectRef& h : ai->houseVector)
-        if (EnemySquar* e = h->getComponent<EnemySquar>(); e && e->actionAI) ++targets[e->path.front()];
+        if (EnemySquar* e = h->getComponent<EnemySquar>(); e && e->actionAI)
+          ++targets[e->path.front()];
     }
     return targets;
   }
@@ -128,7 +129,7 @@ TEST(EnemyAITest, InRageAFullSourceAttacksAStrongerTarget) {
 TEST(EnemyAITest, DuringTheFortPhaseEveryActingCampAimsAtAFort) {
   AiBoard b(4, 3);
   b.Add(0, "Enemy1", 20);
-  b.Add(100, "Our", 1);   // closer and weaker than the fort
+  b.Add(100, "Our", 1);  // closer and weaker than the fort
   b.Add(202, "Fort", 5);
   std::map<int, int> t = b.Decide(2);
   EXPECT_GT(t[202], 150);
@@ -264,16 +265,19 @@ TEST(EnemyAITest, TheDragArrowShowsBeyondAHundredPixels) {
   SceneObject* arrow = Scene::Current().CreateObject("arrow");
   arrow->addUi();
   b.ai->arrow = arrow;
-  auto world = [&](float px, float py) { return CameraMath::ScreenToWorldPoint(*cam, Vec3(px, py, 10)); };
+  auto world = [&](float px, float py) {
+    return CameraMath::ScreenToWorldPoint(*cam, Vec3(px, py, 10));
+  };
 
   struct Case {
     float dx, dy;
     bool shown;
     float angle;
   };
-  for (Case c : {Case{0, 0, false, 0}, Case{80, 0, false, 0}, Case{300, 0, true, 0}, Case{0, 300, true, 90},
-                 Case{-300, 0, true, 180}, Case{0, -300, true, 270}, Case{-300, 300, true, 135},
-                 Case{-300, -300, true, -135}, Case{300, 300, true, 45}}) {
+  for (Case c :
+       {Case{0, 0, false, 0}, Case{80, 0, false, 0}, Case{300, 0, true, 0}, Case{0, 300, true, 90},
+        Case{-300, 0, true, 180}, Case{0, -300, true, 270}, Case{-300, 300, true, 135},
+        Case{-300, -300, true, -135}, Case{300, 300, true, 45}}) {
     const Vec3 start = world(270, 480);
     b.ai->SetArrow(nullptr, start, world(270 + c.dx, 480 + c.dy), false);
     EXPECT_EQ(arrow->activeSelf(), c.shown) << c.dx << "," << c.dy;
@@ -332,7 +336,7 @@ TEST(EnemyAITest, TheFirstPassComesWhenTheStartTimeRunsOut) {
   const float dt = 0.25f;
   for (int frame = 1; frame <= 7; ++frame) b.ai->Update(dt);
   EXPECT_EQ(b.ai->addTime, 7 * dt);  // no pass while StartTime is positive
-  b.ai->Update(dt);                   // StartTime is 0 now: the first pass
+  b.ai->Update(dt);                  // StartTime is 0 now: the first pass
   EXPECT_EQ(b.ai->addTime, 0);
   // The first pass aims at a fort (the fort phase) and finds none; the
   // second, half a second later, attacks.

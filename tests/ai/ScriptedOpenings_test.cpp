@@ -2,12 +2,11 @@
 // the clock and its one step per track per frame, the log lines, the steps
 // that find nothing to order, and the shipped maps that the scripts name.
 
-#include "ai/ScriptTables.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "ai/ScriptTables.h"
 #include "flow/GameHarness.h"
 #include "map/AStar.h"
 #include "map/NodeManager.h"
@@ -34,7 +33,8 @@ TEST(ScriptTablesTest, RunnableStepsPerLevel) {
       }
     EXPECT_EQ(n, expected) << level;
   }
-  for (int level : {0, 1, 10, 90, 92, 94, 100}) EXPECT_TRUE(ScriptTables::Load(level).empty()) << level;
+  for (int level : {0, 1, 10, 90, 92, 94, 100})
+    EXPECT_TRUE(ScriptTables::Load(level).empty()) << level;
 }
 
 TEST(ScriptTablesTest, EachLoadIsAFreshCopy) {
@@ -156,7 +156,8 @@ TEST(ScriptedOpeningsTest, ShippedMapsHaveABuildingAndARouteForEveryStep) {
         EXPECT_NE(b->getComponent<EnemySquar>(), nullptr) << level << ": " << from;
         EXPECT_NE(b->tag(), "Our") << level << ": " << from;
         EXPECT_NE(NodeManager::GetInstance().GetMapPoint(to), nullptr) << level << ": " << to;
-        EXPECT_GE(AStar::GetInstance().FindPath(from, to).size(), 2u) << level << ": " << from << "->" << to;
+        EXPECT_GE(AStar::GetInstance().FindPath(from, to).size(), 2u)
+            << level << ": " << from << "->" << to;
       }
   }
 }

@@ -67,8 +67,8 @@ TEST_F(HeadlessGameTest, TheBotPlaysOnlyThroughThePointer) {
       lastPress = game.time();
       ++presses;
       const SceneObject* cam = Scene::Current().MainCamera();
-      const SceneObject* hit =
-          Physics::Raycast(CameraMath::ScreenPointToRay(*cam, Pointer::position()), 1000, "Default");
+      const SceneObject* hit = Physics::Raycast(
+          CameraMath::ScreenPointToRay(*cam, Pointer::position()), 1000, "Default");
       if (hit && hit->tag() == "Our") ++onOwn;
     }
   }
@@ -141,7 +141,8 @@ TEST_F(HeadlessGameTest, ReportsEachLevelAndTheCounts) {
   std::optional<std::string> trace = DataFiles::ReadPath(o.trace);
   ASSERT_TRUE(trace.has_value());
   EXPECT_NE(trace->find("\"event\":\"level_start\",\"level\":1"), std::string::npos);
-  EXPECT_NE(trace->find("\"event\":\"level_end\",\"level\":1,\"result\":\"win\""), std::string::npos);
+  EXPECT_NE(trace->find("\"event\":\"level_end\",\"level\":1,\"result\":\"win\""),
+            std::string::npos);
   EXPECT_NE(trace->find("\"event\":\"level_start\",\"level\":2"), std::string::npos);
 }
 

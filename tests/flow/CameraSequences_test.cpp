@@ -106,7 +106,8 @@ TEST(CameraSequencesTest, TheWinCycleSlidesToTheOtherSlotAndComesBackToZero) {
   ASSERT_TRUE(g.WinToScreen());
   EXPECT_EQ(AddZ(), -45 - 5);
   EXPECT_EQ(AddSize(), 5);
-  EXPECT_EQ(g.slot(1)->position(), Vec3(0, 0, -45));  // the finished level went back with the camera
+  EXPECT_EQ(g.slot(1)->position(),
+            Vec3(0, 0, -45));  // the finished level went back with the camera
 
   // The fight goes on behind the win screen; the next-level button clears
   // it, and the fight of the next level starts at the end of the slide.

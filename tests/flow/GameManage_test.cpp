@@ -152,8 +152,8 @@ TEST(GameManageTest, DebugSwitchesTurnOffOnlyOnExactlyOne) {
     bool deadeffect;
     bool grounddying;
   };
-  for (Case c : {Case{"1", "1", false, false}, Case{"0", "1", true, false}, Case{"x", "", true, true},
-                 Case{"11", " 1", true, true}}) {
+  for (Case c : {Case{"1", "1", false, false}, Case{"0", "1", true, false},
+                 Case{"x", "", true, true}, Case{"11", " 1", true, true}}) {
     GameHarness g(1);
     Type(g.manage().writelevel, "4");
     Type(g.manage().writeisdead, c.dead);

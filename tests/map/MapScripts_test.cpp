@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ai/EnemyAI.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
@@ -158,6 +160,13 @@ TEST_F(MapBuildTest, WallBandsAndBasePlate) {
   EXPECT_NEAR(plate->localScale().x, 6.18f, 1e-5f);
   EXPECT_NEAR(plate->localScale().y, 6.7f, 1e-5f);
   EXPECT_EQ(plate->localScale().z, 1);
+  // The plate lies flat: its first scale axis runs along the rows (world z),
+  // its second along the columns (world x).
+  const Mat3 r = plate->worldRotation();
+  const Vec3 first = r * Vec3(1, 0, 0), second = r * Vec3(0, 1, 0), thick = r * Vec3(0, 0, 1);
+  EXPECT_NEAR(std::fabs(first.z), 1, 1e-5f);
+  EXPECT_NEAR(std::fabs(second.x), 1, 1e-5f);
+  EXPECT_NEAR(std::fabs(thick.y), 1, 1e-5f);
 }
 
 TEST_F(MapBuildTest, CameraFit) {

@@ -63,11 +63,27 @@ std::string LevelFixture::Level(const std::vector<std::string>& rows, float rise
   size_t width = 0;
   for (const std::string& r : rows)
     width = std::max<size_t>(width, static_cast<size_t>(std::count(r.begin(), r.end(), ',')) + 1);
+  // Appended piece by piece (GCC 12 warns falsely about "," + std::string).
   std::string text = "map";
-  for (size_t i = 0; i < width; ++i) text += "," + std::to_string(i + 1);
-  text += "\nrise," + NumberText(risePlayer) + "," + NumberText(riseFort) + "," + NumberText(riseOther);
-  text += "\nlimit," + NumberText(limitPlayer) + "," + NumberText(limitFort) + "," + NumberText(limitOther);
-  for (size_t y = 0; y < rows.size(); ++y) text += "\n" + std::to_string(y + 1) + "," + rows[y];
+  for (size_t i = 0; i < width; ++i) {
+    text += ',';
+    text += std::to_string(i + 1);
+  }
+  for (const char* label : {"\nrise,", "\nlimit,"}) {
+    const bool rise = label[1] == 'r';
+    text += label;
+    text += NumberText(rise ? risePlayer : limitPlayer);
+    text += ',';
+    text += NumberText(rise ? riseFort : limitFort);
+    text += ',';
+    text += NumberText(rise ? riseOther : limitOther);
+  }
+  for (size_t y = 0; y < rows.size(); ++y) {
+    text += '\n';
+    text += std::to_string(y + 1);
+    text += ',';
+    text += rows[y];
+  }
   return text;
 }
 
