@@ -69,6 +69,16 @@ bool MapScripts::initGrounds() {
   LevelFile::ReadTuning(L, rise, limit);
   GameData::GetInstance().SetRise(rise, limit);
 
+  // Scene data that is missing builds nothing of its kind; say so once.
+  std::string missing;
+  const std::pair<const ObjectRef*, const char*> needed[] = {
+      {&grounds, "grounds"}, {&ground, "ground"}, {&fort, "fort"},     {&obstacle, "obstacle"},
+      {&our, "our"},         {&enemy1, "enemy1"}, {&enemy2, "enemy2"}, {&enemy3, "enemy3"},
+      {&wall, "wall"},       {&topWall, "topWall"}, {&leftWall, "leftWall"}};
+  for (const auto& [ref, name] : needed)
+    if (!*ref) missing += std::string(missing.empty() ? "" : ", ") + name;
+  if (!missing.empty()) Log::Error("MapScripts: not set in the scene: " + missing);
+
   NodeManager& nodes = NodeManager::GetInstance();
   SceneObject* parent = grounds.get();
   for (int y = 0; y < R; ++y) {

@@ -4,44 +4,40 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <chrono>
-#include <cstdio>
-#define TP(name) auto name = std::chrono::steady_clock::now();
-#define MS(a,b) std::chrono::duration<double>(b-a).count()*1e3
 
 #include "platform/SceneInternal.h"
 #include "platform/Time.h"
 
 namespace {
-// One trigger shape in world space for this contact step.
+// One trigger shape in world space for this contact step: its bounding box
+// (a sphere's centre and radius follow from it). Kept to 32 bytes so the
+// broad phase streams through little memory.
 struct WorldShape {
-  float mn[3], mx[3];  // bounding box
-  float c[3];          // centre
-  float r;             // sphere radius (boxes: unused)
-  bool sphere;
-  SceneObject* object;
-  long id;
+  float mn[3], mx[3];
+  uint32_t sphere;
+  uint32_t unused;
+  float centre(int k) const { return (mn[k] + mx[k]) * 0.5f; }
+  float radius() const { return (mx[0] - mn[0]) * 0.5f; }
 };
 
-WorldShape MakeWorldShape(SceneObject* o) {
+WorldShape MakeWorldShape(const SceneObject* o) {
   const TriggerShape& sh = *o->shape();
   const SceneObject::EngineData& e = SceneDetail::World(*o);
-  const Vec3 s = e.worldScale;
+  const Vec3& s = e.worldScale;
   const float pos[3] = {e.worldPosition.x, e.worldPosition.y, e.worldPosition.z};
   const float sc[3] = {s.x, s.y, s.z};
   const float cen[3] = {sh.center.x, sh.center.y, sh.center.z};
   const float size[3] = {sh.size.x, sh.size.y, sh.size.z};
   WorldShape w;
-  w.object = o;
-  w.id = o->id();
   w.sphere = sh.kind == TriggerShape::Kind::Sphere;
+  w.unused = 0;
   const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  w.r = std::fabs(sh.radius) * maxScale;
+  const float r = std::fabs(sh.radius) * maxScale;
   for (int k = 0; k < 3; ++k) {
-    w.c[k] = pos[k] + cen[k] * sc[k];
-    const float half = w.sphere ? w.r : std::fabs(size[k] * sc[k]) * 0.5f;
-    w.mn[k] = w.c[k] - half;
-    w.mx[k] = w.c[k] + half;
+    const float c = pos[k] + cen[k] * sc[k];
+    const float half = w.sphere ? r : std::fabs(size[k] * sc[k]) * 0.5f;
+    w.mn[k] = c - half;
+    w.mx[k] = c + half;
   }
   return w;
 }
@@ -54,18 +50,20 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
 bool SphereBox(const WorldShape& s, const WorldShape& b) {
   float d2 = 0;
   for (int k = 0; k < 3; ++k) {
-    const float v = std::clamp(s.c[k], b.mn[k], b.mx[k]) - s.c[k];
+    const float c = s.centre(k);
+    const float v = std::clamp(c, b.mn[k], b.mx[k]) - c;
     d2 += v * v;
   }
-  return d2 < s.r * s.r;
+  const float r = s.radius();
+  return d2 < r * r;
 }
 
 // Exact test, once the bounding boxes overlap.
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
   if (a.sphere && b.sphere) {
     float d2 = 0;
-    for (int k = 0; k < 3; ++k) d2 += (a.c[k] - b.c[k]) * (a.c[k] - b.c[k]);
-    const float r = a.r + b.r;
+    for (int k = 0; k < 3; ++k) d2 += (a.centre(k) - b.centre(k)) * (a.centre(k) - b.centre(k));
+    const float r = a.radius() + b.radius();
     return d2 < r * r;
   }
   if (a.sphere) return SphereBox(a, b);
@@ -80,6 +78,10 @@ struct Scratch {
     int32_t index;             // into shapes
   };
   std::vector<WorldShape> shapes;
+  std::vector<SceneObject*> objects;  // per shape
+  std::vector<long> ids;              // per shape: creation number, ascending
+  float lo[3], hi[3];                 // bounds of all shapes
+  double extentSum[3];
   std::vector<int32_t> cellRange;  // per shape: x0, x1, y0, y1 (grid cells), x0 < 0: large
   std::vector<uint32_t> cellStart;
   std::vector<uint32_t> cellFill;
@@ -146,15 +148,9 @@ void FindPairs(Scratch& s) {
   s.keys.clear();
   if (n < 2) return;
 
-  TP(f0) float lo[3] = {sh[0].mn[0], sh[0].mn[1], sh[0].mn[2]};
-  float hi[3] = {sh[0].mx[0], sh[0].mx[1], sh[0].mx[2]};
-  double extentSum[3] = {0, 0, 0};
-  for (const WorldShape& w : sh)
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], w.mn[k]);
-      hi[k] = std::max(hi[k], w.mx[k]);
-      extentSum[k] += w.mx[k] - w.mn[k];
-    }
+  const float* lo = s.lo;
+  const float* hi = s.hi;
+  const double* extentSum = s.extentSum;
   // Grid axes: the two widest; the third is left to the exact tests.
   int a0 = 0, a1 = 2;
   {
@@ -181,7 +177,7 @@ void FindPairs(Scratch& s) {
   const int32_t ny = FastFloor((hi[a1] - lo[a1]) * inv) + 1;
   const float o0 = lo[a0], o1 = lo[a1];
 
-  TP(f1) s.cellRange.resize(size_t(n) * 4);
+  s.cellRange.resize(size_t(n) * 4);
   s.cellStart.assign(size_t(nx) * ny + 1, 0);
   uint32_t* start = s.cellStart.data();
   for (int i = 0; i < n; ++i) {
@@ -198,7 +194,7 @@ void FindPairs(Scratch& s) {
     for (int32_t y = r[2]; y <= r[3]; ++y)
       for (int32_t x = r[0]; x <= r[1]; ++x) ++start[size_t(y) * nx + x + 1];
   }
-  TP(f2) const size_t cells = size_t(nx) * ny;
+  const size_t cells = size_t(nx) * ny;
   for (size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
   s.entries.resize(start[cells]);
   s.cellFill.assign(start, start + cells);
@@ -212,7 +208,7 @@ void FindPairs(Scratch& s) {
       for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
 
-  TP(f3) // Pairs within each cell. Entries of a cell are in ascending shape order,
+  // Pairs within each cell. Entries of a cell are in ascending shape order,
   // so the first of a pair is the lower index.
   for (size_t c = 0; c < cells; ++c) {
     const uint32_t b = start[c], e = start[c + 1];
@@ -220,14 +216,14 @@ void FindPairs(Scratch& s) {
     const int32_t y = int32_t(c / size_t(nx)), x = int32_t(c % size_t(nx));
     for (uint32_t p = b; p + 1 < e; ++p) {
       const Scratch::Entry& ea = entries[p];
-      const int32_t* ra = &s.cellRange[size_t(ea.index) * 4];
       for (uint32_t q = p + 1; q < e; ++q) {
         const Scratch::Entry& eb = entries[q];
         if (!(ea.mn0 < eb.mx0 && eb.mn0 < ea.mx0 && ea.mn1 < eb.mx1 && eb.mn1 < ea.mx1)) continue;
         // Report the pair only from the cell holding the low corner of the
         // two boxes' intersection, so it is found once.
-        const int32_t* rb = &s.cellRange[size_t(eb.index) * 4];
-        if (std::max(ra[0], rb[0]) != x || std::max(ra[2], rb[2]) != y) continue;
+        if (std::min(FastFloor((std::max(ea.mn0, eb.mn0) - o0) * inv), nx - 1) != x ||
+            std::min(FastFloor((std::max(ea.mn1, eb.mn1) - o1) * inv), ny - 1) != y)
+          continue;
         const WorldShape& sa = sh[ea.index];
         const WorldShape& sb = sh[eb.index];
         if (BoxesOverlap(sa, sb) && ShapesOverlap(sa, sb))
@@ -235,7 +231,7 @@ void FindPairs(Scratch& s) {
       }
     }
   }
-  TP(f4) // Large shapes meet everything by brute force.
+  // Large shapes meet everything by brute force.
   for (int i : s.big)
     for (int j = 0; j < n; ++j) {
       if (j == i) continue;
@@ -249,7 +245,6 @@ void FindPairs(Scratch& s) {
   SortKeys(s.keys, s.keyTmp, n);
   s.found.reserve(s.keys.size());
   for (uint64_t k : s.keys) s.found.emplace_back(int32_t(k >> 32), int32_t(k & 0xffffffffu));
- TP(f5) static double acc[5]; static int cnt=0; acc[0]+=MS(f0,f1); acc[1]+=MS(f1,f2); acc[2]+=MS(f2,f3); acc[3]+=MS(f3,f4); acc[4]+=MS(f4,f5); if (++cnt % 200 == 0) { fprintf(stderr, "n %d bounds %.3f count %.3f fill %.3f enum %.3f sort %.3f\n", n, acc[0]/200, acc[1]/200, acc[2]/200, acc[3]/200, acc[4]/200); acc[0]=acc[1]=acc[2]=acc[3]=acc[4]=0; }
 }
 
 void CallAll(SceneObject* self, SceneObject* other, bool enter) {
@@ -280,6 +275,13 @@ void RunContacts(Scene& scene) {
     im.shapesNeedSort = false;
   }
   s.shapes.clear();
+  s.objects.clear();
+  s.ids.clear();
+  for (int k = 0; k < 3; ++k) {
+    s.lo[k] = std::numeric_limits<float>::max();
+    s.hi[k] = -std::numeric_limits<float>::max();
+    s.extentSum[k] = 0;
+  }
   // The objects lie all over the heap; fetch them a few steps ahead (the
   // object first, then the shape and cache it points to).
   const auto& objs = im.shapeObjects;
@@ -294,8 +296,16 @@ void RunContacts(Scene& scene) {
       __builtin_prefetch(ahead->shape());
     }
     SceneObject* o = objs[k];
-    if (!o->isDestroyed() && o->engine_->enterFrame < frame && TakesPart(*o))
-      s.shapes.push_back(MakeWorldShape(o));
+    if (o->isDestroyed() || o->engine_->enterFrame >= frame || !TakesPart(*o)) continue;
+    const WorldShape w = MakeWorldShape(o);
+    for (int a = 0; a < 3; ++a) {
+      s.lo[a] = std::min(s.lo[a], w.mn[a]);
+      s.hi[a] = std::max(s.hi[a], w.mx[a]);
+      s.extentSum[a] += w.mx[a] - w.mn[a];
+    }
+    s.shapes.push_back(w);
+    s.objects.push_back(o);
+    s.ids.push_back(o->id());
   }
   im.lastShapeCount = static_cast<int>(s.shapes.size());
   FindPairs(s);
@@ -305,58 +315,78 @@ void RunContacts(Scene& scene) {
   s.ended.clear();
   s.begun.clear();
   size_t a = 0, b = 0;
-  auto& old = im.pairs;
-  while (a < old.size() || b < s.found.size()) {
-    bool takeOld = false, takeNew = false;
-    if (b == s.found.size()) {
-      takeOld = true;
-    } else if (a == old.size()) {
-      takeNew = true;
-    } else {
-      const WorldShape& x = s.shapes[s.found[b].first];
-      const WorldShape& y = s.shapes[s.found[b].second];
-      if (old[a].idA != x.id ? old[a].idA < x.id : old[a].idB < y.id)
-        takeOld = true;
-      else if (old[a].idA == x.id && old[a].idB == y.id)
-        takeOld = takeNew = true;
-      else
-        takeNew = true;
+  const auto& old = im.pairs;
+  const size_t nOld = old.size(), nNew = s.found.size();
+  while (a < nOld || b < nNew) {
+    if (b < nNew) {
+      const long x = s.ids[s.found[b].first], y = s.ids[s.found[b].second];
+      if (a < nOld && old[a].idA == x && old[a].idB == y) {
+        s.next.push_back(old[a]);
+        ++a;
+        ++b;
+        continue;
+      }
+      if (a == nOld || x < old[a].idA || (x == old[a].idA && y < old[a].idB)) {
+        s.begun.push_back(s.next.size());
+        s.next.push_back({x, y, s.objects[s.found[b].first], s.objects[s.found[b].second]});
+        ++b;
+        continue;
+      }
     }
-    if (takeOld && takeNew) {
-      s.next.push_back(std::move(old[a]));
-      ++a;
-      ++b;
-    } else if (takeOld) {
-      s.ended.push_back(std::move(old[a]));
-      ++a;
-    } else {
-      const WorldShape& x = s.shapes[s.found[b].first];
-      const WorldShape& y = s.shapes[s.found[b].second];
-      s.begun.push_back(s.next.size());
-      s.next.push_back({x.id, y.id, ObjectRef(x.object), ObjectRef(y.object)});
-      ++b;
-    }
+    s.ended.push_back(old[a]);
+    ++a;
   }
   im.pairs.swap(s.next);
+  for (const Scene::Impl::Pair& p : s.ended) {
+    --p.a->engine_->pairCount;
+    --p.b->engine_->pairCount;
+  }
+  for (size_t idx : s.begun) {
+    ++im.pairs[idx].a->engine_->pairCount;
+    ++im.pairs[idx].b->engine_->pairCount;
+  }
 
   // Ends first, then begins, each in pair order. A pair whose object has
   // been hidden, destroyed or marked for destruction (also by an earlier
-  // handler of this step) ends silently or is skipped.
-  for (Scene::Impl::Pair& p : s.ended) {
-    SceneObject* x = p.a.get();
-    SceneObject* y = p.b.get();
-    if (!x || !y || !TakesPart(*x) || !TakesPart(*y)) continue;
-    CallAll(x, y, false);
-    CallAll(y, x, false);
+  // handler of this step) ends silently or is skipped. Objects in pairs are
+  // never freed memory: the end of a frame drops their pairs first.
+  for (const Scene::Impl::Pair& p : s.ended) {
+    if (p.a->isDestroyed() || p.b->isDestroyed() || !TakesPart(*p.a) || !TakesPart(*p.b)) continue;
+    CallAll(p.a, p.b, false);
+    CallAll(p.b, p.a, false);
   }
-  s.ended.clear();
   for (size_t idx : s.begun) {
-    SceneObject* x = im.pairs[idx].a.get();
-    SceneObject* y = im.pairs[idx].b.get();
-    if (!x || !y || !TakesPart(*x) || !TakesPart(*y)) continue;
+    SceneObject* x = im.pairs[idx].a;
+    SceneObject* y = im.pairs[idx].b;
+    if (x->isDestroyed() || y->isDestroyed() || !TakesPart(*x) || !TakesPart(*y)) continue;
     CallAll(x, y, true);
     CallAll(y, x, true);
   }
+}
+
+void DropPairsOfFreed(Scene::Impl& im) {
+  // Creation numbers of the objects about to be freed that still sit in pairs.
+  std::vector<long> gone;
+  std::vector<const SceneObject*> stack;
+  for (auto& g : im.graveyard) stack.push_back(g.get());
+  while (!stack.empty()) {
+    const SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->engine_->pairCount > 0) gone.push_back(o->id());
+    for (auto& ch : o->children()) stack.push_back(ch.get());
+  }
+  if (gone.empty()) return;
+  std::sort(gone.begin(), gone.end());
+  auto isGone = [&gone](long id) { return std::binary_search(gone.begin(), gone.end(), id); };
+  auto& v = im.pairs;
+  v.erase(std::remove_if(v.begin(), v.end(),
+                         [&](const Scene::Impl::Pair& p) {
+                           if (!isGone(p.idA) && !isGone(p.idB)) return false;
+                           --p.a->engine_->pairCount;
+                           --p.b->engine_->pairCount;
+                           return true;
+                         }),
+          v.end());
 }
 }  // namespace SceneDetail
 
@@ -367,9 +397,10 @@ float RayDistance(const Ray& ray, const WorldShape& w) {
   const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
   const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
   if (w.sphere) {
-    const float oc[3] = {o[0] - w.c[0], o[1] - w.c[1], o[2] - w.c[2]};
+    const float r = w.radius();
+    const float oc[3] = {o[0] - w.centre(0), o[1] - w.centre(1), o[2] - w.centre(2)};
     const float bq = oc[0] * d[0] + oc[1] * d[1] + oc[2] * d[2];
-    const float cq = oc[0] * oc[0] + oc[1] * oc[1] + oc[2] * oc[2] - w.r * w.r;
+    const float cq = oc[0] * oc[0] + oc[1] * oc[1] + oc[2] * oc[2] - r * r;
     if (cq <= 0) return -1;
     const float disc = bq * bq - cq;
     if (disc < 0) return -1;

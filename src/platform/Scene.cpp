@@ -282,6 +282,7 @@ void Scene::endOfFrame() {
   for (Component* c : im.removedComponents)
     if (c->object_ && !c->object_->isDestroyed()) c->object_->freeComponent(c);
   im.removedComponents.clear();
+  SceneDetail::DropPairsOfFreed(im);
   im.graveyard.clear();
   im.componentsDirty = false;
 }

@@ -30,6 +30,7 @@ struct alignas(64) SceneObject::EngineData {
   // from the next frame on, after its components have started, so a soldier
   // made during a frame meets what it stands on one frame later.
   long enterFrame = 0;
+  int pairCount = 0;  // contact pairs this object is in
   Vec3 worldPosition;
   Vec3 worldScale{1, 1, 1};
   float linear[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rotation*scale, column-major 3x3
@@ -96,9 +97,12 @@ struct Scene::Impl {
   std::vector<TweenRec> tweens;
 
   // Contacts.
+  // Objects in pairs stay in memory: the end of a frame drops the pairs of
+  // objects it frees (DropPairsOfFreed), so raw pointers are safe here.
   struct Pair {
     long idA = 0, idB = 0;  // idA < idB
-    ObjectRef a, b;
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
   };
   std::vector<Pair> pairs;  // overlapping after the last contact step, sorted
   int lastShapeCount = 0;
@@ -123,6 +127,8 @@ void DestroySequenceFrames(Scene::Impl& impl, bool all);
 void RunTweens(Scene::Impl& impl, float dt);
 /// Runs step 5 on the current scene.
 void RunContacts(Scene& scene);
+/// Drops the contact pairs of the objects in the graveyard (before freeing).
+void DropPairsOfFreed(Scene::Impl& impl);
 /// True when an object takes part in contacts now.
 bool TakesPart(const SceneObject& o);
 }  // namespace SceneDetail

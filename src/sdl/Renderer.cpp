@@ -1,9 +1,6 @@
 #include "sdl/Renderer.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -690,10 +687,7 @@ void Renderer::Impl::Collect(const SceneObject& o, bool inUi, float uiRotation) 
   }
   if (haveCamera) {
     if (const MeshRenderer* r = o.renderer(); r && r->enabled && !r->mesh.empty()) {
-      static const char* hack = getenv("X_MESH");
-      static const char* skip = getenv("X_SKIP");
-      if (skip && r->mesh == skip) goto children;
-      if (GpuMesh* m = Mesh(hack && r->mesh.rfind("soldier", 0) == 0 ? std::string(hack) : r->mesh)) {
+      if (GpuMesh* m = Mesh(r->mesh)) {
         const Color c = r->materials.empty() ? Color{1, 1, 1, 1} : r->materials[0].color;
         const Color e = r->materials.empty() ? Color{0, 0, 0, 1} : r->materials[0].emission;
         AddInstance(m, o.localToWorld(), c, e);
@@ -702,7 +696,6 @@ void Renderer::Impl::Collect(const SceneObject& o, bool inUi, float uiRotation) 
     if (const ParticleEffect* p = o.particles()) AddParticles(o, *p);
     if (const TextLabel* l = o.label()) AddWorldLabel(o, *l);
   }
-children:
   for (const auto& ch : o.children()) Collect(*ch, false, 0);
 }
 
@@ -874,16 +867,11 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
       gl.Enable(GL_DEPTH_TEST);
       gl.DepthFunc(GL_LEQUAL);
       gl.Disable(GL_BLEND);
-      static bool prof = getenv("X_PROF");
-      auto T = [] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-      double t0 = T();
       d.DrawMeshes(false);
-      if (prof) { gl.Finish(); fprintf(stderr, "opaque %.1f ms\n", T() - t0); t0 = T(); }
       gl.Enable(GL_BLEND);
       gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl.DepthMask(GL_FALSE);
       d.DrawMeshes(true);
-      if (prof) { gl.Finish(); fprintf(stderr, "transparent %.1f ms\n", T() - t0); t0 = T(); }
       gl.DepthMask(GL_TRUE);
     }
     gl.Disable(GL_DEPTH_TEST);
@@ -910,11 +898,7 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     d.Collect(*root, false, 0);
     if (isUi && root->activeSelf()) interfaceShown = true;
   }
-  static bool prof = getenv("X_PROF");
-  auto T = [] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-  double t0 = T();
   drawBatch();
-  if (prof) { gl.Finish(); fprintf(stderr, "batch %.1f ms\n", T() - t0); }
   reset();
 }
 

@@ -2,7 +2,6 @@
 
 #include "ai/EnemyAI.h"
 #include "feedback/Guide.h"
-#include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "map/AStar.h"
 #include "map/NodeManager.h"

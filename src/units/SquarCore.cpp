@@ -1,5 +1,6 @@
 #include "units/SquarCore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -139,7 +140,8 @@ void SquarCore::Growth(float dt) {
   const float due = (riseTimer - lastriseTimer) / period;
   // A rise speed of 0 gives an endless period (no growth); guard the cast.
   if (!(due >= 1.0f) || !std::isfinite(due)) return;
-  const int n = static_cast<int>(due);
+  // An absurd rise speed in a level file must not overflow the count.
+  const int n = static_cast<int>(std::min(due, 1.0e6f));
   for (int i = 0; i < n; ++i) lastriseTimer += period;
   SetCount(c + n);
 }

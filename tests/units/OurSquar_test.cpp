@@ -246,6 +246,27 @@ TEST_F(PlayerDispatchTest, ReleaseOffAnyReachableBuildingSendsNothing) {
   }
 }
 
+TEST_F(PlayerDispatchTest, DragHighlightsOnlyTheBuildingUnderTheFinger) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:5,0,3:1,0,4:1"})));
+  f.StartFight();
+  OurSquar* source = f.Twin<OurSquar>(0);
+  EnemySquar* first = f.Twin<EnemySquar>(200);
+  EnemySquar* second = f.Twin<EnemySquar>(400);
+  f.PressAt(0);
+  f.MoveTo(200);
+  EXPECT_TRUE(first->isSpark);
+  f.MoveTo(400);
+  EXPECT_FALSE(first->isSpark);
+  EXPECT_TRUE(second->isSpark);
+  f.MoveTo(100);  // over no building: the last one goes dark but stays the target
+  EXPECT_FALSE(second->isSpark);
+  EXPECT_EQ(source->target, f.At(400));
+  f.ReleaseAt(100);
+  EXPECT_FALSE(source->OutSoldier);
+  f.driver.RunSeconds(0.3f);
+  EXPECT_TRUE(f.Soldiers().empty());
+}
+
 TEST_F(PlayerDispatchTest, PressOnAnOpponentOrBetweenFightsStartsNoDrag) {
   ASSERT_TRUE(f.Load(LevelFixture::Level({"2:5,0,3:2"})));
   f.driver.Frame();  // components start; no fight yet
