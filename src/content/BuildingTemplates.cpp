@@ -139,13 +139,20 @@ void MakeGround() {
   g->setLocalScale(Vec3(1, 0.1f, 1));
   // In the tile's own (0.1-scaled) space: world centre at the soldiers' height.
   Box(g, Vec3(0, 4.5f, 0), Vec3(0.9f, 6.0f, 0.9f));
-  Draw(g, "tile", MaterialAt("Material/Tile/Ground"));
+  // Every tile copies these materials; short names keep the copies free of
+  // heap allocations (thousands of tiles are made per level).
+  auto tile = [](const char* camp) {
+    Material m = MaterialAt(std::string("Material/Tile/") + camp);
+    m.name = std::string("Tile/") + camp;
+    return m;
+  };
+  Draw(g, "tile", tile("Ground"));
   GroundScript* gs = g->addComponent<GroundScript>();
-  gs->ground = MaterialAt("Material/Tile/Ground");
-  gs->our = MaterialAt("Material/Tile/Our");
-  gs->Enemy1 = MaterialAt("Material/Tile/Enemy1");
-  gs->Enemy2 = MaterialAt("Material/Tile/Enemy2");
-  gs->Enemy3 = MaterialAt("Material/Tile/Enemy3");
+  gs->ground = tile("Ground");
+  gs->our = tile("Our");
+  gs->Enemy1 = tile("Enemy1");
+  gs->Enemy2 = tile("Enemy2");
+  gs->Enemy3 = tile("Enemy3");
   gs->material = gs->ground;
 }
 

@@ -350,12 +350,24 @@ void RunContacts(Scene& scene) {
   // been hidden, destroyed or marked for destruction (also by an earlier
   // handler of this step) ends silently or is skipped. Objects in pairs are
   // never freed memory: the end of a frame drops their pairs first.
-  for (const Scene::Impl::Pair& p : s.ended) {
+  // Handlers touch objects all over the heap: fetch a few pairs ahead.
+  constexpr size_t kPairAhead = 4;
+  for (size_t k = 0; k < s.ended.size(); ++k) {
+    if (k + kPairAhead < s.ended.size()) {
+      __builtin_prefetch(s.ended[k + kPairAhead].a);
+      __builtin_prefetch(s.ended[k + kPairAhead].b);
+    }
+    const Scene::Impl::Pair& p = s.ended[k];
     if (p.a->isDestroyed() || p.b->isDestroyed() || !TakesPart(*p.a) || !TakesPart(*p.b)) continue;
     CallAll(p.a, p.b, false);
     CallAll(p.b, p.a, false);
   }
-  for (size_t idx : s.begun) {
+  for (size_t k = 0; k < s.begun.size(); ++k) {
+    if (k + kPairAhead < s.begun.size()) {
+      __builtin_prefetch(im.pairs[s.begun[k + kPairAhead]].a);
+      __builtin_prefetch(im.pairs[s.begun[k + kPairAhead]].b);
+    }
+    const size_t idx = s.begun[k];
     SceneObject* x = im.pairs[idx].a;
     SceneObject* y = im.pairs[idx].b;
     if (x->isDestroyed() || y->isDestroyed() || !TakesPart(*x) || !TakesPart(*y)) continue;

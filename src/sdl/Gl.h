@@ -55,6 +55,7 @@
   X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)           \
   X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)       \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                             \
+  X(PFNGLDRAWELEMENTSPROC, DrawElements)                         \
   X(PFNGLGENTEXTURESPROC, GenTextures)                           \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                     \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                           \
