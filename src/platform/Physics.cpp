@@ -113,22 +113,25 @@ void SortKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& tmp, int n) {
   }
   int bits = 1;
   while ((1 << bits) < n) ++bits;
-  constexpr int kRadix = 11;
+  // Digits of up to 16 bits: two passes (one per half) for up to 65,536 shapes.
+  const int radix = std::min(bits, 16);
+  const uint32_t mask = (1u << radix) - 1;
   tmp.resize(keys.size());
-  uint32_t count[1 << kRadix];
-  // The low half (j) then the high half (i), kRadix bits at a time.
+  static std::vector<uint32_t> count;
+  count.resize(size_t(1) << radix);
+  // The low half (j) then the high half (i), one digit at a time.
   for (int half = 0; half < 2; ++half)
-    for (int shift = 0; shift < bits; shift += kRadix) {
+    for (int shift = 0; shift < bits; shift += radix) {
       const int at = half * 32 + shift;
-      std::fill(count, count + (1 << kRadix), 0u);
-      for (uint64_t k : keys) ++count[(k >> at) & ((1u << kRadix) - 1)];
+      std::fill(count.begin(), count.end(), 0u);
+      for (uint64_t k : keys) ++count[(k >> at) & mask];
       uint32_t sum = 0;
       for (uint32_t& c : count) {
         const uint32_t v = c;
         c = sum;
         sum += v;
       }
-      for (uint64_t k : keys) tmp[count[(k >> at) & ((1u << kRadix) - 1)]++] = k;
+      for (uint64_t k : keys) tmp[count[(k >> at) & mask]++] = k;
       keys.swap(tmp);
     }
 }

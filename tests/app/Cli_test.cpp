@@ -85,6 +85,43 @@ TEST_F(CliTest, ShortHeadlessRunsExitZero) {
     SCOPED_TRACE(args);
     RunResult r = Run(std::string(args) + " " + SaveDir());
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("result: "), std::string::npos) << r.out;
+  }
+}
+
+// The store goes where --save-dir says and carries the level to the next
+// run. --level starts at another level, which the game then keeps as its
+// stored level, as it does for every level it starts.
+TEST_F(CliTest, ProgressIsKeptInTheSaveFolder) {
+  RunResult win = Run("--headless --autoplay --levels 1 " + SaveDir());
+  ASSERT_EQ(win.exitCode, 0) << win.err;
+  ASSERT_NE(win.out.find("level 1: win"), std::string::npos) << win.out;
+
+  struct Case {
+    std::string args;
+    const char* firstLevel;
+  };
+  const std::string otherSave = "--save-dir '" + (folder_ / "other").string() + "'";
+  const Case cases[] = {
+      {SaveDir(), "\"level\":2,"},
+      {otherSave, "\"level\":1,"},
+      {SaveDir(), "\"level\":2,"},
+      {SaveDir() + " --level 5", "\"level\":5,"},
+      {SaveDir(), "\"level\":5,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const fs::path trace = folder_ / "trace.jsonl";
+    RunResult r = Run("--headless --frames 10 --trace '" + trace.string() + "' " + c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(Read(trace));
+    std::string start;
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("\"level_start\"") != std::string::npos) {
+        start = line;
+        break;
+      }
+    EXPECT_NE(start.find(c.firstLevel), std::string::npos) << start;
   }
 }
 
