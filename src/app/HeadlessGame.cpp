@@ -12,6 +12,7 @@
 #include "flow/PlayerData.h"
 #include "units/EnemySquar.h"
 #include "units/OurSquar.h"
+#include "units/Soldier.h"
 
 HeadlessGame::HeadlessGame(const HeadlessOptions& options)
     : options_(options), driver_(options.dt) {
@@ -39,6 +40,12 @@ void HeadlessGame::Tap(const SceneObject* button) {
 
 void HeadlessGame::PressButtons() {
   if (bot_ && bot_->Busy()) return;
+  // The bot's own business on the end screens (the skin screen visit) comes
+  // before the next-level button.
+  if (bot_ && bot_->OnScreens(time_, refs_)) {
+    lastButton_ = time_;
+    return;
+  }
   // One press at a time, and only once the screen has settled (the end
   // screens pop in over 0.3 s).
   if (time_ - lastButton_ < 0.5) return;
@@ -81,17 +88,99 @@ void HeadlessGame::NoteLevelEnd() {
   if (ended_ && reported_ && !endFound) fighting_ = false;
 }
 
+namespace {
+
+// The skin number a soldier wears: the number in the name of the skin copy
+// under its "Model" child ("sold2(Clone)" is skin 2); 0 when it wears none.
+int WornSkin(const SceneObject& soldier) {
+  const SceneObject* model = soldier.findChild("Model");
+  if (!model) return 0;
+  for (const auto& child : model->children()) {
+    if (!child) continue;
+    const std::string& name = child->name();
+    const size_t at = name.find("sold");
+    if (at == std::string::npos) continue;
+    int n = 0;
+    for (size_t i = at + 4; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+      n = n * 10 + (name[i] - '0');
+    if (n > 0) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool HeadlessGame::BoardChanged(const EnemyAI& ai) const {
+  if (&ai != boardOf_ || ai.houseVector.size() != boardSize_) return true;
+  // A replay rebuilds the same slot with as many buildings: the registry
+  // then holds new objects.
+  size_t k = 0;
+  for (const ObjectRef& h : ai.houseVector) {
+    if (!h) continue;
+    if (k >= board_.size() || board_[k].building.get() != h.get()) return true;
+    ++k;
+  }
+  return k != board_.size();
+}
+
+void HeadlessGame::ObserveSoldiers() {
+  // The first soldier of the player's in each level, with the skin it wears.
+  for (const Seen& seen : board_) {
+    const SceneObject* b = seen.building.get();
+    if (!b || b->tag() != "Our") continue;
+    for (const auto& child : b->children()) {
+      const Soldier* soldier = child ? child->getComponent<Soldier>() : nullptr;
+      if (!soldier || soldier->camp != 1) continue;
+      const Vec3 p = b->position();
+      Trace::Event("soldier", {{"camp", child->tag()},
+                               {"skin", WornSkin(*child)},
+                               {"source", RoundHalfEven(p.x) * 100 - RoundHalfEven(p.z)}});
+      soldierSeen_ = true;
+      return;
+    }
+  }
+}
+
+int HeadlessGame::SoldiersOnBoard() const {
+  int n = 0;
+  for (const Seen& seen : board_) {
+    const SceneObject* b = seen.building.get();
+    if (!b) continue;
+    for (const auto& child : b->children())
+      if (child && !child->isDestroyed() && child->getComponent<Soldier>()) ++n;
+  }
+  return n;
+}
+
+void HeadlessGame::ObserveDoll() {
+  // The boss doll's laser halts every soldier (isstop), clears the halted
+  // ones (isdes) and lets go; the trace shows how many were on the map when
+  // it halted them and how many are left when it is over.
+  const GameData& game = GameData::GetInstance();
+  if (game.isstop && !dollHalted_) {
+    dollHalted_ = true;
+    dollBefore_ = SoldiersOnBoard();
+  }
+  if (dollHalted_ && !game.isstop && !game.isdes) {
+    dollHalted_ = false;
+    Trace::Event("doll_clear", {{"before", dollBefore_}, {"after", SoldiersOnBoard()}});
+  }
+}
+
 void HeadlessGame::ObserveBoard() {
   EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
   if (!ai) return;
-  if (ai != boardOf_ || ai->houseVector.size() != boardSize_) {
-    // A new level: start following its buildings.
+  ObserveDoll();
+  if (BoardChanged(*ai)) {
+    // A new level (or the same one built again): start following its buildings.
     board_.clear();
     for (const ObjectRef& h : ai->houseVector)
       if (h) board_.push_back({h, h->tag(), {}});
     boardOf_ = ai;
     boardSize_ = ai->houseVector.size();
+    soldierSeen_ = false;
   }
+  if (!soldierSeen_) ObserveSoldiers();
   for (Seen& seen : board_) {
     SceneObject* b = seen.building.get();
     if (!b) continue;

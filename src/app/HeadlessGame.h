@@ -18,6 +18,7 @@
 #include "flow/GameScene.h"
 #include "headless/HeadlessDriver.h"
 
+class EnemyAI;
 class PlayerBot;
 
 struct HeadlessOptions {
@@ -76,9 +77,16 @@ class HeadlessGame {
  private:
   void PressButtons();
   void NoteLevelEnd();
-  /// Writes "dispatch" and "capture" events to the trace from what changed
+  /// Writes "dispatch", "capture" and "soldier" events to the trace from what changed
   /// on the board in the last frame.
   void ObserveBoard();
+  /// True when the scene's building registry is not the one board_ follows.
+  bool BoardChanged(const EnemyAI& ai) const;
+  /// Writes a "soldier" event for the level's first soldier of the player.
+  void ObserveSoldiers();
+  /// Writes a "doll_clear" event when the boss doll's laser lets go.
+  void ObserveDoll();
+  int SoldiersOnBoard() const;
   static bool Shown(const SceneObject* o);
   void Tap(const SceneObject* button);
 
@@ -109,6 +117,9 @@ class HeadlessGame {
   std::vector<Seen> board_;
   const void* boardOf_ = nullptr;  // the EnemyAI whose registry board_ follows
   size_t boardSize_ = 0;
+  bool soldierSeen_ = false;  // the level's first player soldier has been noted
+  bool dollHalted_ = false;   // the boss doll's laser holds the soldiers
+  int dollBefore_ = 0;        // soldiers on the map when it halted them
 };
 
 /// `tintwar --headless`: runs a game, prints the lines above to out, and

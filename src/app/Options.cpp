@@ -266,7 +266,7 @@ std::string HelpText() {
          "  --save-dir DIR       folder of the saved progress and settings\n"
          "  --screenshot FILE    render --frames frames (default 120) and write the last as PNG\n"
          "  --screenshot-scene S with --screenshot: first reach screen S (start, fight, win,\n"
-         "                       lose, skin), then run the frames; FILE.probe tells what stands where\n"
+         "                       lose, skin), then run the frames; FILE.probe says what is where\n"
          "  --selftest input     check the window's mouse and touch handling (for the tests)\n"
          "  --fullscreen         open the window full screen (F11 toggles)\n"
          "  --bench-render       render benchmark: frames a second, draw calls, peak memory\n"

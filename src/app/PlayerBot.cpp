@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "ai/EnemyAI.h"
+#include "app/Trace.h"
 #include "flow/GameData.h"
+#include "flow/GameScene.h"
 #include "flow/PlayerData.h"
 #include "headless/HeadlessDriver.h"
 #include "map/AStar.h"
@@ -64,9 +66,103 @@ bool ScreenPointOf(const SceneObject* building, Vec2& out) {
   return false;
 }
 
+bool Shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
+
+bool ChildShown(const SceneObject& o, const char* name) {
+  const SceneObject* c = o.findChild(name);
+  return c && c->activeSelf();
+}
+
+// The soldier skin item a player would try: the first one that shows no lock
+// and no tick (the tick marks the skin in use). Items are named by their
+// number.
+const SceneObject* PickSkinItem(const SceneObject& list) {
+  for (const auto& child : list.children()) {
+    const SceneObject* item = child.get();
+    if (!item || !item->activeSelf() || item->name().empty()) continue;
+    if (item->name().find_first_not_of("0123456789") != std::string::npos) continue;
+    if (ChildShown(*item, "suo") || ChildShown(*item, "check")) continue;
+    return item;
+  }
+  return nullptr;
+}
+
+const SceneObject* CloseButton(const SceneObject& screen) {
+  for (const auto& child : screen.children())
+    if (child && child->activeSelf() && child->name().find("Close") != std::string::npos)
+      return child.get();
+  return nullptr;
+}
+
 }  // namespace
 
+void PlayerBot::TapElement(const SceneObject& element, const std::string& name, double now) {
+  Vec2 center, size;
+  Ui::ScreenRect(element, center, size);
+  driver_.Tap(center);
+  framesLeft_ = 3;  // the press and the release of the tap
+  lastTap_ = now;
+  Trace::Event("tap", {{"name", name}});
+}
+
+bool PlayerBot::OnScreens(double now, const GameSceneRefs& refs) {
+  if (framesLeft_ > 0) return visit_ != Visit::NotYet && visit_ != Visit::Done;
+  switch (visit_) {
+    case Visit::NotYet: {
+      if (!visitSkins || !refs.skinbtn || !refs.skinshop) return false;
+      // The win screen: the next-level button and the skin button are up.
+      if (!Shown(refs.nextBtn) || !Shown(refs.skinbtn)) {
+        winSeen_ = -1;
+        return false;
+      }
+      if (winSeen_ < 0) winSeen_ = now;
+      if (now - winSeen_ < tapInterval) return true;  // let the panel pop in first
+      TapElement(*refs.skinbtn, refs.skinbtn->name(), now);
+      visit_ = Visit::Opening;
+      return true;
+    }
+    case Visit::Opening: {
+      if (now - lastTap_ < tapInterval) return true;
+      if (!Shown(refs.skinshop)) {
+        // The tap did not open the screen (it may have missed): give up the visit.
+        visit_ = Visit::Done;
+        return false;
+      }
+      const SceneObject* list = refs.skinshop->findChild("chooselist");
+      const SceneObject* item = list ? PickSkinItem(*list) : nullptr;
+      if (item) {
+        chosenSkin = std::atoi(item->name().c_str());
+        TapElement(*item, "skin item " + item->name(), now);
+      }
+      visit_ = Visit::Choosing;
+      return true;
+    }
+    case Visit::Choosing: {
+      if (now - lastTap_ < tapInterval) return true;
+      const SceneObject* close = CloseButton(*refs.skinshop);
+      if (!close) {
+        visit_ = Visit::Done;
+        return false;
+      }
+      TapElement(*close, close->name(), now);
+      visit_ = Visit::Closing;
+      return true;
+    }
+    case Visit::Closing:
+      if (Shown(refs.skinshop) && now - lastTap_ < 2.0) return true;
+      visit_ = Visit::Done;
+      return false;
+    case Visit::Done:
+      return false;
+  }
+  return false;
+}
+
 PlayerBot::Plan PlayerBot::Choose() const {
+  static const float envShare = std::getenv("BOT_SHARE") ? std::atof(std::getenv("BOT_SHARE")) : -1;
+  static const int envReach = std::getenv("BOT_REACH") ? std::atoi(std::getenv("BOT_REACH")) : -1;
+  const float threatShare = envShare >= 0 ? envShare : this->threatShare;
+  const size_t threatReach = envReach >= 0 ? envReach : this->threatReach;
   Plan plan;
   EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
   if (!ai) return plan;
@@ -104,7 +200,19 @@ PlayerBot::Plan PlayerBot::Choose() const {
         cheapestCost = cost;
         cheapest = t;
       }
-      const int need = cost + 1 + static_cast<int>(Growth(t, count, path.size(), troops)) + 2;
+      int need = cost + 1 + static_cast<int>(Growth(t, count, path.size(), troops)) + 2;
+      // Keep enough in the taken building to hold it against the strongest
+      // opponent building next to it.
+      if (threatShare > 0) {
+        int threat = 0;
+        for (SceneObject* o : foreign) {
+          if (o == t || o->tag() == "Fort") continue;
+          const int n = Count(o);
+          if (n <= threat) continue;
+          if (astar.FindPath(Node(o), Node(t)).size() <= threatReach) threat = n;
+        }
+        need += static_cast<int>(static_cast<float>(threat) * threatShare);
+      }
       if (troops < need) continue;
       if (need < bestNeed || (need == bestNeed && troops > bestTroops)) {
         bestNeed = need;

@@ -11,12 +11,20 @@
 // the soldiers walk) with the strongest own building that can afford it;
 // when no attack is affordable, move troops from a full building to the own
 // building nearest to the cheapest target.
+//
+// Between fights, the first time a win screen is up, the bot visits the skin
+// screen once, as a curious player would: it taps the skin button, taps a
+// soldier skin that shows no lock and is not the one in use, and closes the
+// screen with its close button. The run then goes on with the next-level
+// button as usual.
 
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
 
 class HeadlessDriver;
+struct GameSceneRefs;
 
 class PlayerBot {
  public:
@@ -29,11 +37,28 @@ class PlayerBot {
   double gestureInterval = 0.5;
   /// Least time between two looks at the board when it found nothing to do, seconds.
   double lookInterval = 0.25;
+  /// Share of the strongest nearby opponent building's troops that an
+  /// attack keeps in hand beyond the cost of the take.
+  float threatShare = 0.5f;
+  /// Path length (cells) within which an opponent building counts as nearby.
+  size_t threatReach = 8;
   /// Frames of pointer movement between press and release.
   int dragFrames = 3;
 
   /// True while a gesture's pointer events are still being fed.
   bool Busy() const { return framesLeft_ > 0; }
+
+  /// Called once before each frame while no fight is being played by the
+  /// bot: the skin screen visit. True while the visit is under way, so that
+  /// no other button is pressed meanwhile.
+  bool OnScreens(double now, const GameSceneRefs& refs);
+
+  /// Visit the skin screen from the first win screen.
+  bool visitSkins = true;
+  /// Least time between two taps of the visit (the screens settle), seconds.
+  double tapInterval = 0.5;
+  /// The soldier skin the visit chose (0: none yet).
+  int chosenSkin = 0;
 
   /// Gestures begun so far.
   int gestures = 0;
@@ -51,4 +76,12 @@ class PlayerBot {
   double lastGesture_ = -1e9;
   double lastLook_ = -1e9;
   int framesLeft_ = 0;  // frames until the last gesture's release has been fed
+
+  // The skin screen visit: not begun, the skin button tapped, an item
+  // tapped, the close button tapped, over.
+  enum class Visit { NotYet, Opening, Choosing, Closing, Done };
+  Visit visit_ = Visit::NotYet;
+  double lastTap_ = -1e9;
+  double winSeen_ = -1;  // when the win screen was first seen up
+  void TapElement(const SceneObject& element, const std::string& name, double now);
 };

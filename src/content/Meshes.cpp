@@ -353,18 +353,19 @@ void Laser(Builder& b) {
 
 // ---------------------------------------------------------------- soldiers
 // About 0.22 wide and 0.3 to 0.4 tall: three walk side by side in a cell.
+// A fight may have two thousand of them on the map, a dozen pixels tall each:
+// they are low in polygons (about a hundred triangles), with no bottoms.
 
 void Eyes(Builder& b, float y, float z, float dx, float r) {
-  b.Sphere({-dx, y, z}, r, 4, 6, kDark);
-  b.Sphere({dx, y, z}, r, 4, 6, kDark);
+  b.BoxC({-dx, y, z}, {r * 2, r * 2, r}, kDark);
+  b.BoxC({dx, y, z}, {r * 2, r * 2, r}, kDark);
 }
 
 void Soldier1(Builder& b) {
   // The pawn: round head on a flared body.
-  b.Frustum(0, 0.11f, 0.2f, 0.06f, 12, kWhite, kShade);
-  b.Cylinder(0, 0.03f, 0.12f, 12, kShade, kShade);
-  b.Sphere({0, 0.27f, 0}, 0.09f, 7, 12, kWhite);
-  Eyes(b, 0.29f, 0.075f, 0.035f, 0.018f);
+  b.Frustum(0, 0.11f, 0.2f, 0.06f, 8, kWhite, kShade, false);
+  b.Sphere({0, 0.27f, 0}, 0.09f, 4, 8, kWhite);
+  Eyes(b, 0.29f, 0.08f, 0.035f, 0.016f);
 }
 
 void Soldier2(Builder& b) {
@@ -374,44 +375,42 @@ void Soldier2(Builder& b) {
   b.Box({0.02f, 0, -0.04f}, {0.07f, 0.05f, 0.04f}, kDeep);
   b.Box({-0.075f, 0.21f, -0.065f}, {0.075f, 0.33f, 0.065f}, kShade);
   b.Box({-0.055f, 0.25f, 0.06f}, {0.055f, 0.29f, 0.07f}, kDark);  // visor
-  b.Place({0, 0.33f, 0});
-  b.Cylinder(0, 0.07f, 0.01f, 5, kDeep, kDeep);
-  b.Unplace();
-  b.Sphere({0, 0.41f, 0}, 0.022f, 4, 6, kWhite);
+  b.Box({-0.008f, 0.33f, -0.008f}, {0.008f, 0.4f, 0.008f}, kDeep);
+  b.BoxC({0, 0.41f, 0}, {0.04f, 0.04f, 0.04f}, kWhite);
 }
 
 void Soldier3(Builder& b) {
-  // The knight: a cone cloak, a round head and a pointed helmet with a plume.
-  b.Frustum(0, 0.12f, 0.22f, 0.03f, 10, kWhite, kShade);
-  b.Sphere({0, 0.25f, 0}, 0.075f, 6, 10, kShade);
-  b.Frustum(0.27f, 0.08f, 0.4f, 0, 10, kWhite, kWhite);
+  // The knight: a cone cloak, a round head and a pointed helmet with a spear.
+  b.Frustum(0, 0.12f, 0.22f, 0.03f, 8, kWhite, kShade, false);
+  b.Sphere({0, 0.25f, 0}, 0.075f, 4, 8, kShade);
+  b.Frustum(0.27f, 0.08f, 0.4f, 0, 8, kWhite, kWhite, false);
   b.Box({-0.05f, 0.24f, 0.06f}, {0.05f, 0.26f, 0.075f}, kDark);  // visor slit
   b.Place({0.12f, 0.02f, 0.02f}, {0, 0, -8});
-  b.Cylinder(0, 0.3f, 0.012f, 5, kDeep, kDeep);  // spear
+  b.Box({-0.01f, 0, -0.01f}, {0.01f, 0.3f, 0.01f}, kDeep);  // spear
   b.Unplace();
 }
 
 void Soldier4(Builder& b) {
   // The bean: a squat round body with big eyes and little feet.
-  b.Sphere({0, 0.15f, 0}, 0.12f, 8, 12, kWhite, 1.15f);
-  b.Sphere({-0.05f, 0.025f, 0.02f}, 0.035f, 4, 6, kShade);
-  b.Sphere({0.05f, 0.025f, 0.02f}, 0.035f, 4, 6, kShade);
-  b.Sphere({-0.045f, 0.2f, 0.095f}, 0.032f, 5, 8, {1.4f, 1.4f, 1.4f, 1});
-  b.Sphere({0.045f, 0.2f, 0.095f}, 0.032f, 5, 8, {1.4f, 1.4f, 1.4f, 1});
-  Eyes(b, 0.2f, 0.122f, 0.045f, 0.016f);
+  b.Sphere({0, 0.15f, 0}, 0.12f, 5, 10, kWhite, 1.15f);
+  b.BoxC({-0.05f, 0.02f, 0.02f}, {0.06f, 0.04f, 0.07f}, kShade);
+  b.BoxC({0.05f, 0.02f, 0.02f}, {0.06f, 0.04f, 0.07f}, kShade);
+  b.BoxC({-0.045f, 0.2f, 0.105f}, {0.055f, 0.055f, 0.03f}, {1.4f, 1.4f, 1.4f, 1});
+  b.BoxC({0.045f, 0.2f, 0.105f}, {0.055f, 0.055f, 0.03f}, {1.4f, 1.4f, 1.4f, 1});
+  Eyes(b, 0.2f, 0.122f, 0.045f, 0.014f);
 }
 
 void Soldier5(Builder& b) {
   // The bunny: a round body, a head and two tall ears.
-  b.Sphere({0, 0.1f, 0}, 0.1f, 7, 12, kWhite);
-  b.Sphere({0, 0.24f, 0.01f}, 0.075f, 7, 12, kWhite);
+  b.Sphere({0, 0.1f, 0}, 0.1f, 4, 8, kWhite);
+  b.Sphere({0, 0.24f, 0.01f}, 0.075f, 4, 8, kWhite);
   for (float s : {-1.0f, 1.0f}) {
     b.Place({s * 0.035f, 0.3f, 0}, {0, 0, -s * 12});
-    b.Sphere({0, 0.08f, 0}, 0.028f, 5, 8, kShade, 3.0f);
+    b.BoxC({0, 0.08f, 0}, {0.04f, 0.17f, 0.025f}, kShade);
   }
   b.Unplace();
-  b.Sphere({0, 0.09f, -0.1f}, 0.035f, 4, 6, kShade);  // tail
-  Eyes(b, 0.26f, 0.075f, 0.03f, 0.015f);
+  b.BoxC({0, 0.09f, -0.1f}, {0.05f, 0.05f, 0.04f}, kShade);  // tail
+  Eyes(b, 0.26f, 0.075f, 0.03f, 0.014f);
 }
 
 // ---------------------------------------------------------------- decorations

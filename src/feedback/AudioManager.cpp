@@ -1,5 +1,6 @@
 #include "feedback/AudioManager.h"
 
+#include "app/Trace.h"
 #include "platform/Features.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -78,6 +79,7 @@ void AudioManager::PlaSoundByName(const std::string& name) {
 
 bool AudioManager::ToggleSound() {
   SetSoundOn(!soundIsOn);
+  Trace::Event("sound", {{"on", soundIsOn}});
   return soundIsOn;
 }
 

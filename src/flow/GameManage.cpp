@@ -8,10 +8,8 @@
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
 #include "map/MapScripts.h"
-#if __has_include("skins/GetSkin.h")
 #include "skins/GetSkin.h"
-#define GAMEMANAGE_HAS_GETSKIN 1
-#endif
+#include "skins/SkinData.h"
 
 namespace {
 
@@ -160,12 +158,14 @@ void GameManage::NextClick() {
 
 void GameManage::OpenSkin() {
   Trace::Event("button", {{"name", "skinbtn"}});
+  SkinData& skins = SkinData::GetInstance();
+  Trace::Event("skin_open", {{"level", PlayerData::GetInstance().getLevelInfo()},
+                             {"soldier", skins.GetSkin(0, 1)},
+                             {"decoration", skins.GetSkin(0, 2)}});
   Show(skinshop, true);
   Show(modeldisplay, true);
-#ifdef GAMEMANAGE_HAS_GETSKIN
   if (skinshop)
     if (GetSkin* shop = skinshop->getComponent<GetSkin>()) shop->SetSkin();
-#endif
   Show(canvas, false);
   Show(ObjectRef(Slot(GameData::GetInstance().nowmap)), false);
   if (camera) {

@@ -8,6 +8,7 @@
 #include "content/EffectTemplates.h"
 #include "feedback/AudioManager.h"
 #include "feedback/Guide.h"
+#include "feedback/SoundButton.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
@@ -169,6 +170,9 @@ GameSceneRefs BuildGameScene(int startLevel) {
 
   SceneObject* levelText = Label("levelText", canvas, Vec2{0, 420}, "Level: 1", 40);
   manage->levelText = levelText;
+  // The sound switch, left of the level label (the top-left corner holds the
+  // hidden debug opener, the top-right one the settings gear).
+  refs.soundbtn = MakeSoundButton(canvas, Vec2{-175, 428}, audio);
 
   ObjectRef manageRef = manageObject;
   auto call = [manageRef](void (GameManage::*handler)()) {

@@ -24,6 +24,7 @@ struct GameSceneRefs {
   SceneObject* debugbtn = nullptr;
   SceneObject* debugopen = nullptr;  ///< the corner button that shows the debug panel
   SceneObject* skinshop = nullptr;
+  SceneObject* soundbtn = nullptr;  ///< the speaker button that switches the sound off and on
 
   /// The slot object for a slot number (1 or 2).
   SceneObject* Slot(int mapnum) const { return mapnum == 2 ? slot2 : slot1; }

@@ -22,6 +22,7 @@
   X(PFNGLDEPTHMASKPROC, DepthMask)                               \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                               \
   X(PFNGLCULLFACEPROC, CullFace)                                 \
+  X(PFNGLFRONTFACEPROC, FrontFace)                               \
   X(PFNGLCREATESHADERPROC, CreateShader)                         \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                         \
   X(PFNGLCOMPILESHADERPROC, CompileShader)                       \

@@ -1,8 +1,6 @@
 #include "sdl/Renderer.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -356,7 +354,6 @@ class PictureAtlas {
 
 }  // namespace
 
-static size_t batchVertsCount = 0;
 struct Renderer::Impl {
   // Two ways to draw the meshes, the same picture either way. Instanced: one
   // instanced draw per mesh, the GPU transforms (hardware GL). Batched: every
@@ -823,7 +820,6 @@ void Renderer::Impl::DrawMeshesBatched(bool transparent) {
       ++count;
     }
   }
-  batchVertsCount = batchVerts.size();
   if (batchIndices.empty()) return;
   gl.BindVertexArray(batchVao);
   gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo);
@@ -999,7 +995,12 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
       gl.Enable(GL_DEPTH_TEST);
       gl.DepthFunc(GL_LEQUAL);
       gl.Disable(GL_BLEND);
-      if (getenv("X_CULL")) { gl.Enable(GL_CULL_FACE); gl.CullFace(std::string(getenv("X_CULL")) == "front" ? GL_FRONT : GL_BACK); }
+      // Faces are wound counter-clockwise seen from outside in the game's
+      // left-handed frame, which the camera's projection turns clockwise on
+      // the screen. Faces turned away are dropped before they are rasterised.
+      gl.Enable(GL_CULL_FACE);
+      gl.FrontFace(GL_CW);
+      gl.CullFace(GL_BACK);
       if (d.batched)
         d.DrawMeshesBatched(false);
       else
@@ -1012,9 +1013,9 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
       else
         d.DrawMeshes(true);
       gl.DepthMask(GL_TRUE);
+      gl.Disable(GL_CULL_FACE);
     }
     gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     d.DrawUi();
@@ -1025,8 +1026,6 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   // over it. A 3D object that comes after a shown screen of the interface
   // (the skin screen's turning preview) is drawn over that screen, in a
   // second batch; the game's own scene needs one batch.
-  auto T = [] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-  double t0 = T();
   reset();
   bool interfaceShown = false;
   for (const auto& root : scene.roots()) {
@@ -1040,13 +1039,7 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     d.Collect(*root, false, 0);
     if (isUi && root->activeSelf()) interfaceShown = true;
   }
-  double t1 = T();
   drawBatch();
-  double t2 = T();
-  gl.Finish();
-  double t3 = T();
-  static int fr = 0;
-  if (++fr % 60 == 0) fprintf(stderr, "collect %.1f batch+submit %.1f gpu %.1f verts %zu\n", t1 - t0, t2 - t1, t3 - t2, batchVertsCount);
   reset();
 }
 

@@ -102,6 +102,7 @@ TEST_F(CliTest, ProgressIsKeptInTheSaveFolder) {
     const char* firstLevel;
   };
   const std::string otherSave = "--save-dir '" + (folder_ / "other").string() + "'";
+  // clang-format off
   const Case cases[] = {
       {SaveDir(), "\"level\":2,"},
       {otherSave, "\"level\":1,"},
@@ -109,6 +110,7 @@ TEST_F(CliTest, ProgressIsKeptInTheSaveFolder) {
       {SaveDir() + " --level 5", "\"level\":5,"},
       {SaveDir(), "\"level\":5,"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const fs::path trace = folder_ / "trace.jsonl";

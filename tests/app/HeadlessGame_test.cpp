@@ -146,6 +146,81 @@ TEST_F(HeadlessGameTest, ReportsEachLevelAndTheCounts) {
   EXPECT_NE(trace->find("\"event\":\"level_start\",\"level\":2"), std::string::npos);
 }
 
+// The value of a whole-number field of a trace line, or -1.
+int FieldOf(const std::string& line, const std::string& key) {
+  const std::string tag = "\"" + key + "\":";
+  const size_t at = line.find(tag);
+  if (at == std::string::npos) return -1;
+  return std::atoi(line.c_str() + at + tag.size());
+}
+
+bool IsEvent(const std::string& line, const std::string& name) {
+  return line.find("\"event\":\"" + name + "\"") != std::string::npos;
+}
+
+// On the first win screen the bot opens the skin screen, picks a soldier
+// skin that is not in use, and closes it; the player's soldiers of the next
+// level wear it.
+TEST_F(HeadlessGameTest, TheBotChoosesASkinThatLaterSoldiersWear) {
+  HeadlessOptions o = Options(1, true);
+  o.levels = 0;
+  o.seconds = 20;
+  Trace::StartCapture();
+  HeadlessGame game(o);
+  game.Run();
+  const std::vector<std::string> lines = Trace::Captured();
+
+  int chosen = -1, firstSkin = -1, laterSkin = -1;
+  bool opened = false, closed = false, nextAfterClose = false;
+  for (const std::string& l : lines) {
+    if (IsEvent(l, "skin_open")) opened = true;
+    if (IsEvent(l, "skin_choose")) {
+      EXPECT_TRUE(opened) << l;
+      EXPECT_EQ(FieldOf(l, "type"), 1) << l;
+      EXPECT_NE(l.find("\"locked\":false"), std::string::npos) << l;
+      chosen = FieldOf(l, "skin");
+    }
+    if (IsEvent(l, "skin_close")) {
+      closed = true;
+      EXPECT_EQ(FieldOf(l, "soldier"), chosen) << l;
+    }
+    if (closed && IsEvent(l, "button") && l.find("nextBtn") != std::string::npos)
+      nextAfterClose = true;
+    if (IsEvent(l, "soldier") && l.find("\"camp\":\"Our\"") != std::string::npos) {
+      if (!opened && firstSkin < 0) firstSkin = FieldOf(l, "skin");
+      if (nextAfterClose && laterSkin < 0) laterSkin = FieldOf(l, "skin");
+    }
+  }
+  EXPECT_EQ(firstSkin, 1);  // level 1 is played in the first skin
+  EXPECT_GT(chosen, 1);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(nextAfterClose);
+  EXPECT_EQ(laterSkin, chosen);
+  EXPECT_EQ(Store::GetInt("mysoldierskin"), chosen);
+  EXPECT_FALSE(game.refs().skinshop->activeInHierarchy());
+  EXPECT_EQ(game.bot()->chosenSkin, chosen);
+}
+
+// A replay builds the same slot again with new buildings: the trace follows
+// the new ones, so the replayed fight's dispatches and captures are there.
+TEST_F(HeadlessGameTest, TheTraceFollowsAReplayedLevel) {
+  HeadlessOptions o = Options(2, false);
+  o.levels = 2;
+  o.seconds = 400;
+  Trace::StartCapture();
+  HeadlessGame game(o);
+  game.Run();
+  ASSERT_EQ(game.results().size(), 2u);
+  EXPECT_FALSE(game.results()[1].win);
+  int starts = 0, capturesInReplay = 0;
+  for (const std::string& l : Trace::Captured()) {
+    if (IsEvent(l, "level_start")) ++starts;
+    if (starts == 2 && IsEvent(l, "capture")) ++capturesInReplay;
+  }
+  EXPECT_EQ(starts, 2);
+  EXPECT_GT(capturesInReplay, 0);
+}
+
 TEST_F(HeadlessGameTest, StopsAfterTheGivenFrames) {
   HeadlessOptions o = Options(1, false);
   o.levels = 0;
