@@ -159,10 +159,6 @@ bool PlayerBot::OnScreens(double now, const GameSceneRefs& refs) {
 }
 
 PlayerBot::Plan PlayerBot::Choose() const {
-  static const float envShare = std::getenv("BOT_SHARE") ? std::atof(std::getenv("BOT_SHARE")) : -1;
-  static const int envReach = std::getenv("BOT_REACH") ? std::atoi(std::getenv("BOT_REACH")) : -1;
-  const float threatShare = envShare >= 0 ? envShare : this->threatShare;
-  const size_t threatReach = envReach >= 0 ? envReach : this->threatReach;
   Plan plan;
   EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
   if (!ai) return plan;
@@ -200,19 +196,8 @@ PlayerBot::Plan PlayerBot::Choose() const {
         cheapestCost = cost;
         cheapest = t;
       }
-      int need = cost + 1 + static_cast<int>(Growth(t, count, path.size(), troops)) + 2;
-      // Keep enough in the taken building to hold it against the strongest
-      // opponent building next to it.
-      if (threatShare > 0) {
-        int threat = 0;
-        for (SceneObject* o : foreign) {
-          if (o == t || o->tag() == "Fort") continue;
-          const int n = Count(o);
-          if (n <= threat) continue;
-          if (astar.FindPath(Node(o), Node(t)).size() <= threatReach) threat = n;
-        }
-        need += static_cast<int>(static_cast<float>(threat) * threatShare);
-      }
+      const int need =
+          cost + 1 + static_cast<int>(Growth(t, count, path.size(), troops)) + spareTroops;
       if (troops < need) continue;
       if (need < bestNeed || (need == bestNeed && troops > bestTroops)) {
         bestNeed = need;

@@ -37,11 +37,9 @@ class PlayerBot {
   double gestureInterval = 0.5;
   /// Least time between two looks at the board when it found nothing to do, seconds.
   double lookInterval = 0.25;
-  /// Share of the strongest nearby opponent building's troops that an
-  /// attack keeps in hand beyond the cost of the take.
-  float threatShare = 0.5f;
-  /// Path length (cells) within which an opponent building counts as nearby.
-  size_t threatReach = 8;
+  /// Troops an attack takes beyond its estimated cost. A small spare wins
+  /// more often than a careful one: waiting lets the opponents strike first.
+  int spareTroops = 1;
   /// Frames of pointer movement between press and release.
   int dragFrames = 3;
 

@@ -7,30 +7,31 @@
 //
 // Any class may report an event; when no trace is open the call costs one test.
 //
-// Events in use, with their fields (cells are node ids, x * 100 + y):
-//   level_start  level, slot                  a fight begins (the play button, replay, slide)
-//   level_end    level, result ("win"/"lose") the end check found the end
-//   button       name                         an end-screen handler ran (rePlayBtn, nextBtn, skinbtn)
-//   tap          name                         the headless run or the bot tapped an interface element
-//   dispatch     camp, source, target, path   a building began a troop stream (path: cells)
-//   capture      cell, from, to               a building changed camp
-//   soldier      camp, skin, source           the level's first soldier of the player, with the
-//                                             soldier skin its model wears
-//   doll_clear   before, after                soldiers on the map when the boss doll's laser
-//                                             halted them and when its clearing ended
-//   ai_order     camp, source, target, troops, against, path, rage
-//                                             an opponent camp ordered a building to send
-//   script_step  track, step, source, target, path   a scripted opening step was carried out
-//   script_skip  track, step, source, target  a scripted step found nothing to order
-//   shell        camp, from, target           a fort's turret fired a shell at a ground cell
-//   doll_laser   step ("fire", "halt", "clear", "end")   the boss doll's laser sequence
-//   guide        step ("hand", "stop")        the tutorial hand showed, or stopped for good
-//   skin_open    level, soldier, decoration   the skin screen opened (skins in use)
-//   skin_list    type, level, inuse           the skin screen built its list of one skin type
-//   skin_choose  type, skin, locked           a skin item was tapped (a locked one is only
-//                                             previewed, not chosen)
-//   skin_close   soldier, decoration          the skin screen closed (skins now in use)
-//   sound        on                           the player switched the sound off or on
+// Events in use, their fields, and when they are written (cells are node
+// ids, x * 100 + y):
+//   level_start  level, slot: a fight begins (play button, replay, slide).
+//   level_end    level, result ("win" or "lose"): the end check found the end.
+//   button       name: an end-screen handler ran (rePlayBtn, nextBtn, skinbtn).
+//   tap          name: the headless run or the player bot tapped an interface element.
+//   dispatch     camp, source, target, path (cells): a building began a troop stream.
+//   capture      cell, from, to: a building changed camp.
+//   soldier      camp, skin, source: the level's first soldier of the player and the
+//                soldier skin its model wears.
+//   doll_clear   before, after: soldiers on the map when the boss doll's laser halted
+//                them, and when its clearing was over.
+//   ai_order     camp, source, target, troops, against, path, rage: an opponent camp
+//                ordered one of its buildings to send.
+//   script_step  track, step, source, target, path: a scripted opening step was given.
+//   script_skip  track, step, source, target: a scripted step found nothing to order.
+//   shell        camp, from, target: a fort's turret fired a shell at a ground cell.
+//   doll_laser   step ("fire", "halt", "clear", "end"): the boss doll's laser sequence.
+//   guide        step ("hand", "stop"): the tutorial hand showed, or stopped for good.
+//   skin_open    level, soldier, decoration: the skin screen opened (skins in use).
+//   skin_list    type, level, inuse: the skin screen built its list of one skin type.
+//   skin_choose  type, skin, locked: a skin item was tapped (a locked one is only
+//                previewed, not chosen).
+//   skin_close   soldier, decoration: the skin screen closed (skins now in use).
+//   sound        on: the player switched the sound off or on.
 
 #include <functional>
 #include <initializer_list>

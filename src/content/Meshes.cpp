@@ -17,7 +17,8 @@
 // to 0.44, thickness 0.1 along z), so that its first two scale axes stretch
 // it; the scene turns it to lie flat (rotation (90, 90, 0): x along the rows,
 // y along the columns). "tile" is one cell of ground, 0.96 wide, its top at
-// y = 0.05. "wall" is a 1 x 1 x 1 stone block centred on its cell. "laser"
+// y = 0.05 (a flat cell: the rim slopes down to y = 0). "wall" is a
+// 1 x 1 x 1 stone block centred on its cell. "laser"
 // is a band of light 1 wide in x and 0.5 deep in z, from y = 0 to 0.8.
 
 #include <cmath>
@@ -200,25 +201,32 @@ void RingMesh(Builder& b) { b.Band(0, 0.4f, 0.5f, 32, kWhite); }
 
 // ---------------------------------------------------------------- map pieces
 
+// Map pieces are drawn by the hundred (a map has over a thousand wall
+// blocks): a few faces each, none underneath.
+
 void Tile(Builder& b) {
-  // A slab with a chamfered rim, so neighbouring tiles read as separate cells.
-  const float h = 0.48f, t = 0.42f, top = 0.05f, rim = 0.02f, bottom = -0.05f;
+  // A flat cell with a chamfered rim, so neighbouring tiles read as separate.
+  const float h = 0.48f, t = 0.42f, top = 0.05f, rim = 0.0f;
   b.Face({{-t, top, -t}, {-t, top, t}, {t, top, t}, {t, top, -t}}, kWhite);
   const Vec3 in[4] = {{-t, top, -t}, {-t, top, t}, {t, top, t}, {t, top, -t}};
   const Vec3 out[4] = {{-h, rim, -h}, {-h, rim, h}, {h, rim, h}, {h, rim, -h}};
-  const Vec3 low[4] = {{-h, bottom, -h}, {-h, bottom, h}, {h, bottom, h}, {h, bottom, -h}};
   for (int i = 0; i < 4; ++i) {
     const int j = (i + 1) % 4;
     b.Face({in[i], out[i], out[j], in[j]}, {0.86f, 0.86f, 0.86f, 1});
-    b.Face({out[i], low[i], low[j], out[j]}, kShade);
   }
 }
 
 void Wall(Builder& b) {
-  // A stone block with a lighter top and a slightly inset cap.
+  // A stone block with a lighter top; its bottom is never seen.
   const Color top{0.95f, 0.95f, 0.95f, 1};
-  b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.38f, 0.5f}, kShade, &top);
-  b.Box({-0.44f, 0.38f, -0.44f}, {0.44f, 0.5f, 0.44f}, {0.85f, 0.85f, 0.85f, 1}, &top);
+  const Vec3 p[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                     {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                     {0.5f, 0.5f, 0.5f},   {-0.5f, 0.5f, 0.5f}};
+  b.Face({p[0], p[3], p[2], p[1]}, kShade);  // -z
+  b.Face({p[5], p[6], p[7], p[4]}, kShade);  // +z
+  b.Face({p[4], p[7], p[3], p[0]}, kShade);  // -x
+  b.Face({p[1], p[2], p[6], p[5]}, kShade);  // +x
+  b.Face({p[3], p[7], p[6], p[2]}, top);     // +y
 }
 
 void Plate(Builder& b) {
@@ -413,6 +421,40 @@ void Soldier5(Builder& b) {
   Eyes(b, 0.26f, 0.075f, 0.03f, 0.014f);
 }
 
+// Far versions: a soldier on the map is ten to twenty pixels tall, and a
+// fight may hold two thousand of them; these keep each skin's outline in a
+// few dozen triangles. The renderer picks "<mesh>_far" for a model drawn
+// small on the screen, the full model for the skin screen's preview.
+
+void Soldier1Far(Builder& b) {
+  b.Frustum(0, 0.11f, 0.2f, 0.06f, 6, kWhite, kShade, false);
+  b.Sphere({0, 0.27f, 0}, 0.09f, 2, 6, kWhite);
+}
+
+void Soldier2Far(Builder& b) {
+  b.Box({-0.09f, 0, -0.06f}, {0.09f, 0.2f, 0.06f}, kWhite);
+  b.Box({-0.075f, 0.21f, -0.065f}, {0.075f, 0.33f, 0.065f}, kShade);
+  b.Box({-0.01f, 0.33f, -0.01f}, {0.01f, 0.42f, 0.01f}, kDeep);
+}
+
+void Soldier3Far(Builder& b) {
+  b.Frustum(0, 0.12f, 0.22f, 0.03f, 6, kWhite, kShade, false);
+  b.Sphere({0, 0.25f, 0}, 0.075f, 2, 6, kShade);
+  b.Frustum(0.27f, 0.08f, 0.4f, 0, 6, kWhite, kWhite, false);
+}
+
+void Soldier4Far(Builder& b) {
+  b.Sphere({0, 0.15f, 0}, 0.12f, 3, 6, kWhite, 1.15f);
+  b.BoxC({0, 0.2f, 0.1f}, {0.13f, 0.05f, 0.04f}, {1.4f, 1.4f, 1.4f, 1});
+}
+
+void Soldier5Far(Builder& b) {
+  b.Sphere({0, 0.1f, 0}, 0.1f, 2, 6, kWhite);
+  b.Sphere({0, 0.24f, 0.01f}, 0.075f, 2, 6, kWhite);
+  b.Box({-0.055f, 0.3f, -0.012f}, {-0.015f, 0.46f, 0.012f}, kShade);
+  b.Box({0.015f, 0.3f, -0.012f}, {0.055f, 0.46f, 0.012f}, kShade);
+}
+
 // ---------------------------------------------------------------- decorations
 // Set on top of the player's buildings; about 0.3 tall, own colours.
 
@@ -499,6 +541,11 @@ void LoadMeshes() {
   Register("soldier3", Soldier3);
   Register("soldier4", Soldier4);
   Register("soldier5", Soldier5);
+  Register("soldier1_far", Soldier1Far);
+  Register("soldier2_far", Soldier2Far);
+  Register("soldier3_far", Soldier3Far);
+  Register("soldier4_far", Soldier4Far);
+  Register("soldier5_far", Soldier5Far);
   Register("deco1", Deco1);
   Register("deco2", Deco2);
   Register("deco3", Deco3);

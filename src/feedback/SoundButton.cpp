@@ -17,8 +17,7 @@ AudioManager* SoundButton::Audio() {
 void SoundButton::Start() {
   // Before the sound manager has run its own start, the store holds the switch.
   AudioManager* a = Audio();
-  const bool on = a && a->started() ? a->soundIsOn
-                                    : Store::GetInt(AudioManager::kStoreKey, 1) != 0;
+  const bool on = a && a->started() ? a->soundIsOn : Store::GetInt(AudioManager::kStoreKey, 1) != 0;
   ShowState(on);
 }
 
@@ -35,7 +34,8 @@ void SoundButton::Press() {
 
 void SoundButton::ShowState(bool on) {
   shownOn = on;
-  if (UiElement* ui = object()->ui()) ui->color = on ? Color{1, 1, 1, 1} : Color{0.55f, 0.55f, 0.6f, 0.6f};
+  if (UiElement* ui = object()->ui())
+    ui->color = on ? Color{1, 1, 1, 1} : Color{0.55f, 0.55f, 0.6f, 0.6f};
   if (stateLabel && stateLabel->label()) stateLabel->label()->text = on ? "ON" : "OFF";
 }
 

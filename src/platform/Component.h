@@ -52,12 +52,15 @@ class Component {
 
   /// Begins a timed sequence owned by this component. Its first step runs at
   /// once; it ends when it finishes or when this component's object (or the
-  /// component) is destroyed. Returns a handle that can stop it.
+  /// component) is destroyed. It keeps running while the object is hidden.
+  /// Returns a handle that can stop it.
   SequenceHandle StartSequence(Sequence seq);
   /// Stops every sequence this component owns.
   void StopAllSequences();
 
-  /// Removes this component at the end of the frame.
+  /// Removes this component: from now on it gets no calls and getComponent
+  /// and the scene's searches skip it; its memory and its sequences go at
+  /// the end of the frame.
   void destroySelf();
 
   bool started() const { return started_; }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <chrono>
+#include <cstdio>
+#define TP(name) auto name = std::chrono::steady_clock::now();
+#define MS(a,b) std::chrono::duration<double>(b-a).count()*1e3
 
 #include "platform/SceneInternal.h"
 #include "platform/Time.h"
@@ -277,7 +281,7 @@ void RunContacts(Scene& scene) {
                      [](const SceneObject* a, const SceneObject* b) { return a->id() < b->id(); });
     im.shapesNeedSort = false;
   }
-  s.shapes.clear();
+  TP(t0) s.shapes.clear();
   s.objects.clear();
   s.ids.clear();
   for (int k = 0; k < 3; ++k) {
@@ -290,7 +294,7 @@ void RunContacts(Scene& scene) {
   const auto& objs = im.shapeObjects;
   const long frame = Time::frameCount();
   const size_t count = objs.size();
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 12;
   for (size_t k = 0; k < count; ++k) {
     if (k + 2 * kAhead < count) __builtin_prefetch(objs[k + 2 * kAhead]);
     if (k + kAhead < count) {
@@ -311,7 +315,7 @@ void RunContacts(Scene& scene) {
     s.ids.push_back(o->id());
   }
   im.lastShapeCount = static_cast<int>(s.shapes.size());
-  FindPairs(s);
+  TP(t1) FindPairs(s); TP(t2)
 
   // Merge the sorted old pairs with the sorted new ones.
   s.next.clear();
@@ -340,15 +344,7 @@ void RunContacts(Scene& scene) {
     ++a;
   }
   im.pairs.swap(s.next);
-  for (const Scene::Impl::Pair& p : s.ended) {
-    --p.a->engine_->pairCount;
-    --p.b->engine_->pairCount;
-  }
-  for (size_t idx : s.begun) {
-    ++im.pairs[idx].a->engine_->pairCount;
-    ++im.pairs[idx].b->engine_->pairCount;
-  }
-
+ TP(t3)
   // Ends first, then begins, each in pair order. A pair whose object has
   // been hidden, destroyed or marked for destruction (also by an earlier
   // handler of this step) ends silently or is skipped. Objects in pairs are
@@ -361,6 +357,8 @@ void RunContacts(Scene& scene) {
       __builtin_prefetch(s.ended[k + kPairAhead].b);
     }
     const Scene::Impl::Pair& p = s.ended[k];
+    --p.a->engine_->pairCount;
+    --p.b->engine_->pairCount;
     if (p.a->isDestroyed() || p.b->isDestroyed() || !TakesPart(*p.a) || !TakesPart(*p.b)) continue;
     CallAll(p.a, p.b, false);
     CallAll(p.b, p.a, false);
@@ -373,10 +371,13 @@ void RunContacts(Scene& scene) {
     const size_t idx = s.begun[k];
     SceneObject* x = im.pairs[idx].a;
     SceneObject* y = im.pairs[idx].b;
+    ++x->engine_->pairCount;
+    ++y->engine_->pairCount;
     if (x->isDestroyed() || y->isDestroyed() || !TakesPart(*x) || !TakesPart(*y)) continue;
     CallAll(x, y, true);
     CallAll(y, x, true);
   }
+ TP(t4) static double acc[4]; static int cnt=0; acc[0]+=MS(t0,t1); acc[1]+=MS(t1,t2); acc[2]+=MS(t2,t3); acc[3]+=MS(t3,t4); if (++cnt % 50 == 0) { fprintf(stderr, "n %zu gather %.3f find %.3f merge %.3f dispatch %.3f\n", s.shapes.size(), acc[0]/50, acc[1]/50, acc[2]/50, acc[3]/50); acc[0]=acc[1]=acc[2]=acc[3]=0; }
 }
 
 void DropPairsOfFreed(Scene::Impl& im) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,18 +41,6 @@ void main() {
   vec3 base = aColor.rgb * iColor.rgb;
   vec3 c = base * (0.28 + 0.17 * sky + 0.66 * wrap) + iEmission.rgb;
   vColor = vec4(c, aColor.a * iColor.a);
-}
-)";
-
-// The batched path: vertices already in world space and lit on the CPU.
-const char* kBatchVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-  vColor = aColor;
 }
 )";
 
@@ -208,19 +195,21 @@ struct Instance {
   Color emission;
 };
 
+// Below this on-screen radius (pixels) a model uses its far version.
+constexpr float kFarPixels = 24.0f;
+
 struct GpuMesh {
   const MeshData* source = nullptr;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   Vec3 center{0, 0, 0};
   float radius = 0;  // bounding sphere around center, mesh units
+  // The mesh's "_far" version, drawn instead while the model is small on the
+  // screen (null when it has none); looked up once.
+  GpuMesh* far = nullptr;
+  bool farLooked = false;
+  std::string name;
   std::vector<Instance> opaque, transparent;
-};
-
-// One vertex of the batched path: world position and lit colour.
-struct BatchVertex {
-  float x, y, z;
-  uint8_t rgba[4];
 };
 
 struct UiVertex {
@@ -355,21 +344,6 @@ class PictureAtlas {
 }  // namespace
 
 struct Renderer::Impl {
-  // Two ways to draw the meshes, the same picture either way. Instanced: one
-  // instanced draw per mesh, the GPU transforms (hardware GL). Batched: every
-  // instance transformed and lit on the CPU into one vertex stream, one draw
-  // per pass. Mesa's software rasteriser pays about 55 microseconds for each
-  // instance of an instanced draw (measured), which makes 2,000 soldiers
-  // impossible at 30 frames a second; the batched path draws them in two
-  // calls. Chosen from the GL renderer's name; TINTWAR_RENDER_PATH=instanced
-  // or batched forces one.
-  bool batched = false;
-  GLuint batchProgram = 0;
-  GLint uBatchViewProj = -1;
-  GLuint batchVao = 0, batchVbo = 0, batchIbo = 0;
-  size_t batchVboCapacity = 0, batchIboCapacity = 0;
-  std::vector<BatchVertex> batchVerts;
-  std::vector<uint32_t> batchIndices;
   Vec3 light{0, 1, 0};
 
   GLuint meshProgram = 0, uiProgram = 0;
@@ -416,7 +390,6 @@ struct Renderer::Impl {
   void Text(const std::string& s, float px, float cx, float cy, const Color& c, float outlinePx);
   void Disc(float cx, float cy, float r, const Color& c, float softness);
   void DrawMeshes(bool transparent);
-  void DrawMeshesBatched(bool transparent);
   void DrawUi();
 };
 
@@ -431,16 +404,21 @@ GpuMesh* Renderer::Impl::Mesh(const std::string& name) {
     }
     return nullptr;
   }
-  auto m = std::make_unique<GpuMesh>();
+  // A new mesh, or the registry was filled again (a new scene): the GPU
+  // copy is made or refreshed in place, so pointers to it stay good.
+  GpuMesh* m = nullptr;
   if (it != meshes.end()) {
-    m->vao = it->second->vao;
-    m->vbo = it->second->vbo;
-    m->ibo = it->second->ibo;
+    m = it->second.get();
   } else {
+    auto fresh = std::make_unique<GpuMesh>();
+    m = fresh.get();
+    m->name = name;
     gl.GenVertexArrays(1, &m->vao);
     gl.GenBuffers(1, &m->vbo);
     gl.GenBuffers(1, &m->ibo);
+    meshes[name] = std::move(fresh);
   }
+  for (auto& [n, other] : meshes) other->farLooked = false;
   m->source = src;
   const size_t n = src->positions.size();
   std::vector<float> v(n * 10);
@@ -480,9 +458,7 @@ GpuMesh* Renderer::Impl::Mesh(const std::string& name) {
     gl.VertexAttribDivisor(GLuint(a), 1);
   }
   gl.BindVertexArray(0);
-  GpuMesh* raw = m.get();
-  meshes[name] = std::move(m);
-  return raw;
+  return m;
 }
 
 void Renderer::Impl::AddInstance(GpuMesh* m, const Mat4& world, const Color& c, const Color& e) {
@@ -501,6 +477,12 @@ void Renderer::Impl::AddInstance(GpuMesh* m, const Mat4& world, const Color& c, 
     ++stats.culled;
     return;
   }
+  // A model a few pixels across is drawn from its far version when it has one.
+  if (!m->farLooked) {
+    m->farLooked = true;
+    m->far = Resources::Mesh(m->name + "_far") ? Mesh(m->name + "_far") : nullptr;
+  }
+  if (m->far && r * worldToPixels < kFarPixels) m = m->far;
   Instance in;
   std::memcpy(in.model, world.m, sizeof in.model);
   in.color = c;
@@ -775,69 +757,6 @@ void Renderer::Impl::DrawMeshes(bool transparent) {
   gl.BindVertexArray(0);
 }
 
-void Renderer::Impl::DrawMeshesBatched(bool transparent) {
-  batchVerts.clear();
-  batchIndices.clear();
-  int count = 0;
-  for (GpuMesh* m : used) {
-    const auto& list = transparent ? m->transparent : m->opaque;
-    if (list.empty()) continue;
-    const MeshData& src = *m->source;
-    const size_t n = src.positions.size();
-    const bool hasNormals = src.normals.size() >= n, hasColors = src.colors.size() >= n;
-    for (const Instance& in : list) {
-      const float* t = in.model;
-      const uint32_t base = uint32_t(batchVerts.size());
-      for (size_t i = 0; i < n; ++i) {
-        const Vec3& p = src.positions[i];
-        BatchVertex v;
-        v.x = t[0] * p.x + t[4] * p.y + t[8] * p.z + t[12];
-        v.y = t[1] * p.x + t[5] * p.y + t[9] * p.z + t[13];
-        v.z = t[2] * p.x + t[6] * p.y + t[10] * p.z + t[14];
-        const Vec3 q = hasNormals ? src.normals[i] : Vec3{0, 1, 0};
-        float nx = t[0] * q.x + t[4] * q.y + t[8] * q.z;
-        float ny = t[1] * q.x + t[5] * q.y + t[9] * q.z;
-        float nz = t[2] * q.x + t[6] * q.y + t[10] * q.z;
-        const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (len > 1e-6f) {
-          nx /= len, ny /= len, nz /= len;
-        } else {
-          nx = 0, ny = 1, nz = 0;
-        }
-        // The same soft light as the instanced shader.
-        const float wrap = std::clamp((nx * light.x + ny * light.y + nz * light.z) * 0.6f + 0.4f, 0.0f, 1.0f);
-        const float k = 0.28f + 0.17f * (0.5f + 0.5f * ny) + 0.66f * wrap;
-        const Color vc = hasColors ? src.colors[i] : Color{1, 1, 1, 1};
-        auto byte = [](float f) { return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        v.rgba[0] = byte(vc.r * in.color.r * k + in.emission.r);
-        v.rgba[1] = byte(vc.g * in.color.g * k + in.emission.g);
-        v.rgba[2] = byte(vc.b * in.color.b * k + in.emission.b);
-        v.rgba[3] = byte(vc.a * in.color.a);
-        batchVerts.push_back(v);
-      }
-      for (uint32_t idx : src.indices)
-        if (idx < n) batchIndices.push_back(base + idx);
-      ++count;
-    }
-  }
-  if (batchIndices.empty()) return;
-  gl.BindVertexArray(batchVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, batchVbo);
-  const size_t vb = batchVerts.size() * sizeof(BatchVertex);
-  if (vb > batchVboCapacity) batchVboCapacity = std::max(vb, batchVboCapacity * 2);
-  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVboCapacity), nullptr, GL_STREAM_DRAW);
-  gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), batchVerts.data());
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
-  const size_t ib = batchIndices.size() * sizeof(uint32_t);
-  if (ib > batchIboCapacity) batchIboCapacity = std::max(ib, batchIboCapacity * 2);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIboCapacity), nullptr, GL_STREAM_DRAW);
-  gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), batchIndices.data());
-  gl.DrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_INT, nullptr);
-  gl.BindVertexArray(0);
-  ++stats.drawCalls;
-  stats.instances += count;
-}
-
 void Renderer::Impl::DrawUi() {
   // World labels first, so they sit over the 3D scene and under every
   // screen of the interface; all of it in one draw.
@@ -866,7 +785,6 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
-bool Renderer::batched() const { return impl_->batched; }
 
 bool Renderer::Init(std::string& error) {
   Impl& d = *impl_;
@@ -885,32 +803,6 @@ bool Renderer::Init(std::string& error) {
   gl.UseProgram(0);
 
   gl.GenBuffers(1, &d.instanceVbo);
-
-  d.batchProgram = Link(kBatchVertex, kMeshFragment, error);
-  if (!d.batchProgram) return false;
-  d.uBatchViewProj = gl.GetUniformLocation(d.batchProgram, "uViewProj");
-  gl.GenVertexArrays(1, &d.batchVao);
-  gl.GenBuffers(1, &d.batchVbo);
-  gl.GenBuffers(1, &d.batchIbo);
-  gl.BindVertexArray(d.batchVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, d.batchVbo);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.batchIbo);
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(0));
-  gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
-                         reinterpret_cast<void*>(12));
-  gl.BindVertexArray(0);
-  {
-    const char* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
-    const std::string r = name ? name : "";
-    const bool software = r.find("llvmpipe") != std::string::npos ||
-                          r.find("softpipe") != std::string::npos ||
-                          r.find("SwiftShader") != std::string::npos ||
-                          r.find("Software") != std::string::npos;
-    const char* force = std::getenv("TINTWAR_RENDER_PATH");
-    d.batched = force ? std::string(force) == "batched" : software;
-  }
 
   gl.GenVertexArrays(1, &d.uiVao);
   gl.GenBuffers(1, &d.uiVbo);
@@ -989,9 +881,9 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   };
   auto drawBatch = [&d] {
     if (d.haveCamera && !d.used.empty()) {
-      gl.UseProgram(d.batched ? d.batchProgram : d.meshProgram);
-      gl.UniformMatrix4fv(d.batched ? d.uBatchViewProj : d.uViewProj, 1, GL_FALSE, d.viewProj);
-      if (!d.batched) gl.Uniform3f(d.uLightDir, d.light.x, d.light.y, d.light.z);
+      gl.UseProgram(d.meshProgram);
+      gl.UniformMatrix4fv(d.uViewProj, 1, GL_FALSE, d.viewProj);
+      gl.Uniform3f(d.uLightDir, d.light.x, d.light.y, d.light.z);
       gl.Enable(GL_DEPTH_TEST);
       gl.DepthFunc(GL_LEQUAL);
       gl.Disable(GL_BLEND);
@@ -1001,17 +893,11 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
       gl.Enable(GL_CULL_FACE);
       gl.FrontFace(GL_CW);
       gl.CullFace(GL_BACK);
-      if (d.batched)
-        d.DrawMeshesBatched(false);
-      else
-        d.DrawMeshes(false);
+      d.DrawMeshes(false);
       gl.Enable(GL_BLEND);
       gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl.DepthMask(GL_FALSE);
-      if (d.batched)
-        d.DrawMeshesBatched(true);
-      else
-        d.DrawMeshes(true);
+      d.DrawMeshes(true);
       gl.DepthMask(GL_TRUE);
       gl.Disable(GL_CULL_FACE);
     }

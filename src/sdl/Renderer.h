@@ -33,8 +33,6 @@ class Renderer {
   /// Reads the frame just drawn as RGBA rows from the top (before the swap).
   void ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const;
   const RenderStats& stats() const;
-  /// True when meshes are drawn through the CPU-batched path (software GL).
-  bool batched() const;
 
  private:
   struct Impl;

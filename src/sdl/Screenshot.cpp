@@ -213,8 +213,9 @@ int RunScreenshot(const WindowOptions& o) {
   }
   WriteProbe(o.screenshotFile + ".probe", win, refs, scene);
   const RenderStats& st = renderer.stats();
-  std::printf("screenshot: %s %dx%d, %d draw calls, %d instances (%d culled), %d labels\n",
-              o.screenshotFile.c_str(), win.drawableW, win.drawableH, st.drawCalls, st.instances,
-              st.culled, st.labels);
+  std::printf(
+      "screenshot: %s %dx%d, %d draw calls, %d instances (%d culled), %d labels, %d sounds\n",
+      o.screenshotFile.c_str(), win.drawableW, win.drawableH, st.drawCalls, st.instances,
+      st.culled, st.labels, audio.startedCount());
   return ok ? 0 : 3;
 }

@@ -52,7 +52,10 @@ bool GameWindow::Create(const std::string& title, int w, int h, bool fullscreen,
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  // TINTWAR_GLES=1 skips desktop GL, to try the phones' path on a desktop.
+  const char* forceEs = SDL_getenv("TINTWAR_GLES");
   for (const Attempt& a : attempts) {
+    if (forceEs && forceEs[0] == '1' && !a.es) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

@@ -20,8 +20,6 @@ void ShowChild(SceneObject* item, const char* name, bool shown) {
   if (SceneObject* c = item->findChild(name)) c->setActive(shown);
 }
 
-// The item number an interface name stands for, or 0 when it is not a
-// plain whole number.
 // A text over an element, in a child that lets taps through to the element.
 void Caption(SceneObject* element, const std::string& text, float px) {
   SceneObject* c = Scene::Current().CreateObject("caption", element);
@@ -35,6 +33,8 @@ void Caption(SceneObject* element, const std::string& text, float px) {
   label->bold = true;
 }
 
+// The item number an interface name stands for, or 0 when it is not a
+// plain whole number.
 int ItemNumber(const std::string& name) {
   if (name.empty() || name.size() > 6) return 0;
   int v = 0;

@@ -108,6 +108,26 @@ TEST_F(PhysicsTest, ObjectMadeDuringAFrameMeetsOthersAfterItStarts) {
                                                 "Soldier(Clone)>home"}));
 }
 
+TEST_F(PhysicsTest, DestroyedObjectLeavesItsPairsWithoutExitAndNewcomersBegin) {
+  SceneObject* a = Box("a", {0, 0, 0});
+  SceneObject* b = Box("b", {0.2f, 0, 0});
+  driver.Frame();
+  ASSERT_EQ(Physics::LastContactPairCount(), 1);
+  contacts.clear();
+  Scene::Current().Destroy(b);
+  driver.Frame();  // b goes at the end of this frame, silently
+  EXPECT_TRUE(contacts.empty());
+  EXPECT_EQ(Physics::LastContactPairCount(), 0);
+  for (int i = 0; i < 3; ++i) Box("c" + std::to_string(i), {0.1f * i, 0, 0});  // may reuse b's memory
+  driver.Frames(2);
+  EXPECT_EQ(contacts, (std::vector<std::string>{"a>c0", "c0>a", "a>c1", "c1>a", "a>c2", "c2>a",
+                                                "c0>c1", "c1>c0", "c0>c2", "c2>c0", "c1>c2",
+                                                "c2>c1"}));
+  Scene::Current().DestroyImmediate(a);
+  driver.Frame();
+  EXPECT_EQ(Physics::LastContactPairCount(), 3);
+}
+
 TEST_F(PhysicsTest, ShapesFollowScaleAndSphereBoxCorners) {
   struct Case {
     const char* name;
