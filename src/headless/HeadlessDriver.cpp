@@ -17,9 +17,15 @@ void HeadlessDriver::Frame() {
   if (!queued_.empty()) {
     for (const Event& e : queued_.front()) {
       switch (e.kind) {
-        case Event::Down: Pointer::FeedDown(e.at); break;
-        case Event::Move: Pointer::FeedMove(e.at); break;
-        case Event::Up: Pointer::FeedUp(e.at); break;
+        case Event::Down:
+          Pointer::FeedDown(e.at);
+          break;
+        case Event::Move:
+          Pointer::FeedMove(e.at);
+          break;
+        case Event::Up:
+          Pointer::FeedUp(e.at);
+          break;
       }
     }
     queued_.pop_front();
@@ -59,7 +65,8 @@ void HeadlessDriver::Drag(Vec2 from, Vec2 to, int steps) {
   slot(0).push_back({Event::Down, from});
   for (int i = 1; i <= steps; ++i) {
     const float t = float(i) / float(steps);
-    slot(size_t(i)).push_back({Event::Move, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
+    slot(size_t(i)).push_back(
+        {Event::Move, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
   }
   slot(size_t(steps) + 1).push_back({Event::Up, to});
 }

@@ -70,8 +70,7 @@ Vec3 Mat4::transformPoint(const Vec3& p) const {
 }
 
 Vec3 Mat4::transformVector(const Vec3& v) const {
-  return {m[0] * v.x + m[4] * v.y + m[8] * v.z,
-          m[1] * v.x + m[5] * v.y + m[9] * v.z,
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
           m[2] * v.x + m[6] * v.y + m[10] * v.z};
 }
 
@@ -94,9 +93,15 @@ Mat4 Mat4::inverse() const {
   const float n00 = A * inv, n01 = -(b * i - c * h) * inv, n02 = (b * f - c * e) * inv;
   const float n10 = B * inv, n11 = (a * i - c * g) * inv, n12 = -(a * f - c * d) * inv;
   const float n20 = C * inv, n21 = -(a * h - b * g) * inv, n22 = (a * e - b * d) * inv;
-  r.m[0] = n00; r.m[4] = n01; r.m[8] = n02;
-  r.m[1] = n10; r.m[5] = n11; r.m[9] = n12;
-  r.m[2] = n20; r.m[6] = n21; r.m[10] = n22;
+  r.m[0] = n00;
+  r.m[4] = n01;
+  r.m[8] = n02;
+  r.m[1] = n10;
+  r.m[5] = n11;
+  r.m[9] = n12;
+  r.m[2] = n20;
+  r.m[6] = n21;
+  r.m[10] = n22;
   r.m[3] = r.m[7] = r.m[11] = 0;
   const float tx = m[12], ty = m[13], tz = m[14];
   r.m[12] = -(n00 * tx + n01 * ty + n02 * tz);

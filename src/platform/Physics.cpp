@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <chrono>
-#include <cstdio>
-#define TP(name) auto name = std::chrono::steady_clock::now();
-#define MS(a,b) std::chrono::duration<double>(b-a).count()*1e3
 
 #include "platform/SceneInternal.h"
 #include "platform/Time.h"
@@ -90,8 +86,8 @@ struct Scratch {
   std::vector<uint32_t> cellStart;
   std::vector<uint32_t> cellFill;
   std::vector<Entry> entries;
-  std::vector<int32_t> big;  // shapes too large for the grid
-  std::vector<uint64_t> keys, keyTmp;  // (i << 32 | j) of the pairs found
+  std::vector<int32_t> big;                        // shapes too large for the grid
+  std::vector<uint64_t> keys, keyTmp;              // (i << 32 | j) of the pairs found
   std::vector<std::pair<int32_t, int32_t>> found;  // (i, j), i < j, sorted
   std::vector<Scene::Impl::Pair> next;
   std::vector<Scene::Impl::Pair> ended;
@@ -217,24 +213,26 @@ void FindPairs(Scratch& s) {
 
   // Pairs within each cell. Entries of a cell are in ascending shape order,
   // so the first of a pair is the lower index.
-  for (size_t c = 0; c < cells; ++c) {
-    const uint32_t b = start[c], e = start[c + 1];
-    if (e - b < 2) continue;
-    const int32_t y = int32_t(c / size_t(nx)), x = int32_t(c % size_t(nx));
-    for (uint32_t p = b; p + 1 < e; ++p) {
-      const Scratch::Entry& ea = entries[p];
-      for (uint32_t q = p + 1; q < e; ++q) {
-        const Scratch::Entry& eb = entries[q];
-        if (!(ea.mn0 < eb.mx0 && eb.mn0 < ea.mx0 && ea.mn1 < eb.mx1 && eb.mn1 < ea.mx1)) continue;
-        // Report the pair only from the cell holding the low corner of the
-        // two boxes' intersection, so it is found once.
-        if (std::min(FastFloor((std::max(ea.mn0, eb.mn0) - o0) * inv), nx - 1) != x ||
-            std::min(FastFloor((std::max(ea.mn1, eb.mn1) - o1) * inv), ny - 1) != y)
-          continue;
-        const WorldShape& sa = sh[ea.index];
-        const WorldShape& sb = sh[eb.index];
-        if (BoxesOverlap(sa, sb) && ShapesOverlap(sa, sb))
-          s.keys.push_back(uint64_t(uint32_t(ea.index)) << 32 | uint32_t(eb.index));
+  for (int32_t y = 0; y < ny; ++y) {
+    for (int32_t x = 0; x < nx; ++x) {
+      const size_t c = size_t(y) * nx + x;
+      const uint32_t b = start[c], e = start[c + 1];
+      if (e - b < 2) continue;
+      for (uint32_t p = b; p + 1 < e; ++p) {
+        const Scratch::Entry& ea = entries[p];
+        for (uint32_t q = p + 1; q < e; ++q) {
+          const Scratch::Entry& eb = entries[q];
+          if (!(ea.mn0 < eb.mx0 && eb.mn0 < ea.mx0 && ea.mn1 < eb.mx1 && eb.mn1 < ea.mx1)) continue;
+          // Report the pair only from the cell holding the low corner of the
+          // two boxes' intersection, so it is found once.
+          if (std::min(FastFloor((std::max(ea.mn0, eb.mn0) - o0) * inv), nx - 1) != x ||
+              std::min(FastFloor((std::max(ea.mn1, eb.mn1) - o1) * inv), ny - 1) != y)
+            continue;
+          const WorldShape& sa = sh[ea.index];
+          const WorldShape& sb = sh[eb.index];
+          if (BoxesOverlap(sa, sb) && ShapesOverlap(sa, sb))
+            s.keys.push_back(uint64_t(uint32_t(ea.index)) << 32 | uint32_t(eb.index));
+        }
       }
     }
   }
@@ -281,7 +279,7 @@ void RunContacts(Scene& scene) {
                      [](const SceneObject* a, const SceneObject* b) { return a->id() < b->id(); });
     im.shapesNeedSort = false;
   }
-  TP(t0) s.shapes.clear();
+  s.shapes.clear();
   s.objects.clear();
   s.ids.clear();
   for (int k = 0; k < 3; ++k) {
@@ -315,7 +313,7 @@ void RunContacts(Scene& scene) {
     s.ids.push_back(o->id());
   }
   im.lastShapeCount = static_cast<int>(s.shapes.size());
-  TP(t1) FindPairs(s); TP(t2)
+  FindPairs(s);
 
   // Merge the sorted old pairs with the sorted new ones.
   s.next.clear();
@@ -344,7 +342,7 @@ void RunContacts(Scene& scene) {
     ++a;
   }
   im.pairs.swap(s.next);
- TP(t3)
+
   // Ends first, then begins, each in pair order. A pair whose object has
   // been hidden, destroyed or marked for destruction (also by an earlier
   // handler of this step) ends silently or is skipped. Objects in pairs are
@@ -377,7 +375,6 @@ void RunContacts(Scene& scene) {
     CallAll(x, y, true);
     CallAll(y, x, true);
   }
- TP(t4) static double acc[4]; static int cnt=0; acc[0]+=MS(t0,t1); acc[1]+=MS(t1,t2); acc[2]+=MS(t2,t3); acc[3]+=MS(t3,t4); if (++cnt % 50 == 0) { fprintf(stderr, "n %zu gather %.3f find %.3f merge %.3f dispatch %.3f\n", s.shapes.size(), acc[0]/50, acc[1]/50, acc[2]/50, acc[3]/50); acc[0]=acc[1]=acc[2]=acc[3]=0; }
 }
 
 void DropPairsOfFreed(Scene::Impl& im) {
@@ -450,8 +447,7 @@ SceneObject* Raycast(const Ray& rayIn, float maxDistance, const std::string& lay
   SceneObject* best = nullptr;
   float bestT = maxDistance;
   for (SceneObject* o : Scene::Current().impl().shapeObjects) {
-    if (o->isDestroyed() || !o->shape()->enabled || o->layer() != layer ||
-        !o->activeInHierarchy())
+    if (o->isDestroyed() || !o->shape()->enabled || o->layer() != layer || !o->activeInHierarchy())
       continue;
     const float t = RayDistance(ray, MakeWorldShape(o));
     if (t < 0 || t > bestT) continue;

@@ -2,7 +2,7 @@
 
 namespace {
 struct Fed {
-  bool down = false;     // the button is down now (raw)
+  bool down = false;      // the button is down now (raw)
   bool wentDown = false;  // since the last latch
   bool wentUp = false;
   Vec2 position;

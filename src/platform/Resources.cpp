@@ -60,9 +60,7 @@ const Material* LoadMaterial(const std::string& path) {
 const Picture* LoadPicture(const std::string& path) {
   return Lookup(Reg().pictures, path, "picture");
 }
-const SoundClip* LoadSound(const std::string& path) {
-  return Lookup(Reg().sounds, path, "sound");
-}
+const SoundClip* LoadSound(const std::string& path) { return Lookup(Reg().sounds, path, "sound"); }
 const MeshData* Mesh(const std::string& name) {
   auto it = Reg().meshes.find(name);
   return it == Reg().meshes.end() ? nullptr : &it->second;

@@ -158,8 +158,9 @@ void Scene::DestroyImmediate(SceneObject* object) {
     Log::Error("Destroy: " + object->name() + " is a template owned by the resources");
     return;
   }
-  auto it = std::find_if(from->begin(), from->end(),
-                         [object](const std::unique_ptr<SceneObject>& p) { return p.get() == object; });
+  auto it =
+      std::find_if(from->begin(), from->end(),
+                   [object](const std::unique_ptr<SceneObject>& p) { return p.get() == object; });
   if (it == from->end()) return;
   // The memory stays until the end of the frame so that raw pointers held by
   // running code (a contact handler, an Update) stay valid.
@@ -272,12 +273,12 @@ void Scene::endOfFrame() {
   im.pendingStart.erase(std::remove_if(im.pendingStart.begin(), im.pendingStart.end(),
                                        [](Component* c) { return c->removed_; }),
                         im.pendingStart.end());
-  im.shapeObjects.erase(
-      std::remove_if(im.shapeObjects.begin(), im.shapeObjects.end(), [](SceneObject* o) {
-        if (o->isDestroyed()) o->engine_->shapeRegistered = false;
-        return o->isDestroyed();
-      }),
-      im.shapeObjects.end());
+  im.shapeObjects.erase(std::remove_if(im.shapeObjects.begin(), im.shapeObjects.end(),
+                                       [](SceneObject* o) {
+                                         if (o->isDestroyed()) o->engine_->shapeRegistered = false;
+                                         return o->isDestroyed();
+                                       }),
+                        im.shapeObjects.end());
 
   for (Component* c : im.removedComponents)
     if (c->object_ && !c->object_->isDestroyed()) c->object_->freeComponent(c);

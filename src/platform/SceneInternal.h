@@ -70,13 +70,13 @@ struct Scene::Impl {
   std::vector<ObjectRef> pendingDestroy;  // marked with Destroy
   struct Delayed {
     ObjectRef object;
-    double at;      // Time::time() at which it goes
+    double at;  // Time::time() at which it goes
     long afterFrame;
   };
   std::vector<Delayed> delayed;
   std::vector<std::unique_ptr<SceneObject>> graveyard;  // detached, freed in step 6
   std::vector<Component*> removedComponents;            // destroySelf, freed in step 6
-  bool componentsDirty = false;  // components_ holds removed entries
+  bool componentsDirty = false;                         // components_ holds removed entries
 
   // Objects with a trigger shape (scene objects only), roughly creation order.
   std::vector<SceneObject*> shapeObjects;

@@ -14,7 +14,8 @@ long& NextObjectId() {
 
 void MarkDirty(SceneObject* o, unsigned mask) {
   SceneObject::EngineData& e = *o->engine_;
-  const unsigned has = (e.dirty ? 1u : 0u) | (e.linearDirty ? 2u : 0u) | (e.rotationDirty ? 4u : 0u);
+  const unsigned has =
+      (e.dirty ? 1u : 0u) | (e.linearDirty ? 2u : 0u) | (e.rotationDirty ? 4u : 0u);
   if ((has & mask) == mask) return;  // its subtree is flagged already
   e.dirty = true;
   e.inverseValid = false;
@@ -53,7 +54,8 @@ const SceneObject::EngineData& World(const SceneObject& o) {
       float out[9];
       for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row)
-          out[c * 3 + row] = a[row] * l[c * 3] + a[3 + row] * l[c * 3 + 1] + a[6 + row] * l[c * 3 + 2];
+          out[c * 3 + row] =
+              a[row] * l[c * 3] + a[3 + row] * l[c * 3 + 1] + a[6 + row] * l[c * 3 + 2];
       for (int k = 0; k < 9; ++k) e.linear[k] = out[k];
       e.worldScale = {pe->worldScale.x * s.x, pe->worldScale.y * s.y, pe->worldScale.z * s.z};
     } else {
@@ -187,9 +189,7 @@ void SceneObject::setLocalScale(const Vec3& s) {
   SceneDetail::MarkDirty(this, SceneDetail::kScaled);
 }
 
-Vec3 SceneObject::position() const {
-  return SceneDetail::World(*this).worldPosition;
-}
+Vec3 SceneObject::position() const { return SceneDetail::World(*this).worldPosition; }
 
 void SceneObject::setPosition(const Vec3& world) {
   if (!parent_) {

@@ -104,8 +104,8 @@ std::optional<std::map<std::string, int>> Parse(const std::string& text, std::st
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(num.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || end == num.c_str() || !(num[0] == '-' || (num[0] >= '0' && num[0] <= '9')) ||
-        v < INT_MIN || v > INT_MAX) {
+    if (errno != 0 || *end != '\0' || end == num.c_str() ||
+        !(num[0] == '-' || (num[0] >= '0' && num[0] <= '9')) || v < INT_MIN || v > INT_MAX) {
       why = "value out of range";
       return std::nullopt;
     }

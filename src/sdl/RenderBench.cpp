@@ -5,9 +5,10 @@
 // calls and instances per frame, and the peak memory of the whole process.
 //
 // To hold the number of soldiers steady the benchmark stops the computer
-// camps and the ground dyeing (so no soldier dies on the way), sends each
-// soldier from one of the player's buildings to a far ground cell, and
-// replaces every soldier that has arrived with a new one.
+// camps, sends each soldier from one of the player's buildings to a ground
+// cell, and replaces every soldier that has arrived or died on a foreign
+// tile with a new one. (Ground dyeing stays on: without it the forts' shells
+// would lie on the map for good and pile up.)
 
 #include <SDL.h>
 #include <sys/resource.h>
@@ -162,7 +163,6 @@ int RunRenderBench(const WindowOptions& options) {
     return 1;
   }
   GameData::GetInstance().stopai = true;
-  PlayerData::GetInstance().isgrounddying = false;
 
   March march(refs);
   if (!march.ok()) {
@@ -173,7 +173,7 @@ int RunRenderBench(const WindowOptions& options) {
               win.drawableH, gl.es ? "GLES" : "GL",
               reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
   bool pass = true;
-  for (int target : {500, 2000}) {
+  for (int target : {0, 500, 2000}) {
     // Ramp up, then let the army spread over the map.
     for (int i = 0; i < 600 && march.Keep(target, 40) < target; ++i) frame();
     for (int i = 0; i < 120; ++i) {
@@ -199,7 +199,7 @@ int RunRenderBench(const WindowOptions& options) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const double fps = frames / seconds;
-    const double wanted = target <= 500 ? 60 : 30;
+    const double wanted = target <= 500 ? 60 : 30;  // the map alone: as with 500
     pass = pass && fps >= wanted && drawCalls / frames <= 40;
     std::printf(
         "  %4d soldiers (%d on the map): %6.1f frames/s (target %.0f), drawing %5.2f ms a frame,"

@@ -1,6 +1,8 @@
 #include "sdl/Renderer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -728,6 +730,7 @@ void Renderer::Impl::DrawMeshes(bool transparent) {
     upload.insert(upload.end(), list.begin(), list.end());
   }
   if (upload.empty()) return;
+  if (getenv("X_DUMP") && stats.drawCalls == 0) { static int k = 0; if (++k % 200 == 0) for (auto& [m, f] : ranges) fprintf(stderr, "%s %zu\n", m->name.c_str(), (transparent ? m->transparent : m->opaque).size()); }
   gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const size_t bytes = upload.size() * sizeof(Instance);
   if (bytes > instanceCapacity) {

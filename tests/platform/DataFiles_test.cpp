@@ -1,12 +1,13 @@
 // Reading from the read-only data folder: paths stay inside it, and a file
 // that is not there is an empty answer, never a crash.
 
+#include "platform/DataFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/DataFiles.h"
 #include "platform/Log.h"
 
 namespace {
@@ -27,7 +28,8 @@ TEST(DataFilesTest, ReadsInsideTheFolderAndRefusesEscapes) {
   EXPECT_EQ(DataFiles::ReadAll("map1.csv"), "1,2\n3,4\n");
   EXPECT_FALSE(DataFiles::ReadAll("map999.csv").has_value());
   EXPECT_TRUE(Log::Captured().empty()) << "a missing file is the caller's to report";
-  for (const char* bad : {"../secret.txt", "a/../../secret.txt", "/etc/passwd", "..\\secret.txt", ""}) {
+  for (const char* bad :
+       {"../secret.txt", "a/../../secret.txt", "/etc/passwd", "..\\secret.txt", ""}) {
     SCOPED_TRACE(bad);
     Log::ClearCaptured();
     EXPECT_FALSE(DataFiles::ReadAll(bad).has_value());

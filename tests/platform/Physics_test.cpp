@@ -118,11 +118,12 @@ TEST_F(PhysicsTest, DestroyedObjectLeavesItsPairsWithoutExitAndNewcomersBegin) {
   driver.Frame();  // b goes at the end of this frame, silently
   EXPECT_TRUE(contacts.empty());
   EXPECT_EQ(Physics::LastContactPairCount(), 0);
-  for (int i = 0; i < 3; ++i) Box("c" + std::to_string(i), {0.1f * i, 0, 0});  // may reuse b's memory
+  for (int i = 0; i < 3; ++i)
+    Box("c" + std::to_string(i), {0.1f * i, 0, 0});  // may reuse b's memory
   driver.Frames(2);
-  EXPECT_EQ(contacts, (std::vector<std::string>{"a>c0", "c0>a", "a>c1", "c1>a", "a>c2", "c2>a",
-                                                "c0>c1", "c1>c0", "c0>c2", "c2>c0", "c1>c2",
-                                                "c2>c1"}));
+  EXPECT_EQ(contacts,
+            (std::vector<std::string>{"a>c0", "c0>a", "a>c1", "c1>a", "a>c2", "c2>a", "c0>c1",
+                                      "c1>c0", "c0>c2", "c2>c0", "c1>c2", "c2>c1"}));
   Scene::Current().DestroyImmediate(a);
   driver.Frame();
   EXPECT_EQ(Physics::LastContactPairCount(), 3);
@@ -162,8 +163,8 @@ TEST_F(PhysicsTest, PairWithObjectDestroyedByEarlierPairIsSkipped) {
   driver.Frame();
   // hunter meets prey first and destroys it; (prey, late) is skipped; hunter
   // also destroys late in its own pair, whose other side still hears of it.
-  EXPECT_EQ(contacts, (std::vector<std::string>{"hunter>prey", "prey>hunter", "hunter>late",
-                                                "late>hunter"}));
+  EXPECT_EQ(contacts,
+            (std::vector<std::string>{"hunter>prey", "prey>hunter", "hunter>late", "late>hunter"}));
 }
 
 TEST_F(PhysicsTest, ManyMovingShapesMatchBruteForce) {
@@ -296,8 +297,10 @@ TEST_F(PhysicsTest, CameraRoundTripWithTiltedCamera) {
   for (const Vec3& p : points) {
     float v[4], c[4];
     const float in[4] = {p.x, p.y, p.z, 1};
-    for (int r = 0; r < 4; ++r) v[r] = view[r] * in[0] + view[4 + r] * in[1] + view[8 + r] * in[2] + view[12 + r];
-    for (int r = 0; r < 4; ++r) c[r] = proj[r] * v[0] + proj[4 + r] * v[1] + proj[8 + r] * v[2] + proj[12 + r] * v[3];
+    for (int r = 0; r < 4; ++r)
+      v[r] = view[r] * in[0] + view[4 + r] * in[1] + view[8 + r] * in[2] + view[12 + r];
+    for (int r = 0; r < 4; ++r)
+      c[r] = proj[r] * v[0] + proj[4 + r] * v[1] + proj[8 + r] * v[2] + proj[12 + r] * v[3];
     const Vec3 s = CameraMath::WorldToScreenPoint(*cam, p);
     EXPECT_NEAR((c[0] / c[3] + 1) * 0.5f * 540, s.x, 1e-2);
     EXPECT_NEAR((c[1] / c[3] + 1) * 0.5f * 960, s.y, 1e-2);

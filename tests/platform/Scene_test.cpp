@@ -142,7 +142,10 @@ struct Holder : ComponentOf<Holder> {
   std::vector<int> path{1, 2};
   ObjectRef text;      // a child of the template
   ObjectRef outsider;  // an object outside the template
-  void onCopied(const CopyMap& map) override { text = map.remap(text); outsider = map.remap(outsider); }
+  void onCopied(const CopyMap& map) override {
+    text = map.remap(text);
+    outsider = map.remap(outsider);
+  }
 };
 
 TEST_F(SceneTest, InstantiateMakesDeepIndependentCopiesAndRemapsReferences) {

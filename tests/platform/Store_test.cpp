@@ -1,6 +1,8 @@
 // The persistent store: values survive a restart, a damaged file gives
 // defaults with one error line, and the next write repairs it.
 
+#include "platform/Store.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "platform/Log.h"
-#include "platform/Store.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -19,7 +20,8 @@ class StoreTest : public ::testing::Test {
     Log::SetConsole(false);
     Log::ClearCaptured();
     dir = fs::temp_directory_path() /
-          ("tintwar_store_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("tintwar_store_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     Store::Open(dir.string());
   }
