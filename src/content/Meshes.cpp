@@ -78,8 +78,8 @@ class Builder {
 
   /// Frustum of a cone around the y axis from y0 (radius r0) to y1 (radius
   /// r1), smooth sides, flat caps; r1 = 0 makes a cone.
-  void Frustum(float y0, float r0, float y1, float r1, int seg, const Color& side,
-               const Color& cap, bool bottomCap = true, float phase = 0) {
+  void Frustum(float y0, float r0, float y1, float r1, int seg, const Color& side, const Color& cap,
+               bool bottomCap = true, float phase = 0) {
     const uint32_t base = uint32_t(m_.positions.size());
     const float slope = (r0 - r1) / std::max(y1 - y0, 1e-4f);
     for (int i = 0; i <= seg; ++i) {
@@ -133,8 +133,7 @@ class Builder {
 
   /// A prism along z from z0 to z1 whose cross-section is the polygon `xy`
   /// (counter-clockwise in the xy plane).
-  void Prism(const std::vector<Vec2>& xy, float z0, float z1, const Color& c,
-             const Color& ends) {
+  void Prism(const std::vector<Vec2>& xy, float z0, float z1, const Color& c, const Color& ends) {
     std::vector<Vec3> front, back;
     for (size_t i = 0; i < xy.size(); ++i) {
       const Vec2 a = xy[i], b = xy[(i + 1) % xy.size()];
@@ -151,8 +150,10 @@ class Builder {
   void Band(float y, float r0, float r1, int seg, const Color& c) {
     for (int i = 0; i < seg; ++i) {
       const float a = 2 * kPi * i / seg, b = 2 * kPi * (i + 1) / seg;
-      const Vec3 p0{std::sin(a) * r0, y, std::cos(a) * r0}, p1{std::sin(a) * r1, y, std::cos(a) * r1};
-      const Vec3 q0{std::sin(b) * r0, y, std::cos(b) * r0}, q1{std::sin(b) * r1, y, std::cos(b) * r1};
+      const Vec3 p0{std::sin(a) * r0, y, std::cos(a) * r0},
+          p1{std::sin(a) * r1, y, std::cos(a) * r1};
+      const Vec3 q0{std::sin(b) * r0, y, std::cos(b) * r0},
+          q1{std::sin(b) * r1, y, std::cos(b) * r1};
       Face({p0, p1, q1, q0}, c);
     }
   }
@@ -220,8 +221,8 @@ void Wall(Builder& b) {
   // A stone block with a lighter top; its bottom is never seen.
   const Color top{0.95f, 0.95f, 0.95f, 1};
   const Vec3 p[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
-                     {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
-                     {0.5f, 0.5f, 0.5f},   {-0.5f, 0.5f, 0.5f}};
+                     {-0.5f, 0.5f, -0.5f},  {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                     {0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f}};
   b.Face({p[0], p[3], p[2], p[1]}, kShade);  // -z
   b.Face({p[5], p[6], p[7], p[4]}, kShade);  // +z
   b.Face({p[4], p[7], p[3], p[0]}, kShade);  // -x
@@ -291,14 +292,14 @@ void Building3(Builder& b) {
   // Level 3: a round castle keep with battlements and a pennant.
   b.Cylinder(0, 0.95f, 0.3f, 16, kWall, kWhite);
   b.Frustum(0, 0.4f, 0.12f, 0.34f, 16, kShade, kShade);  // plinth
-  b.Cylinder(0.95f, 1.05f, 0.36f, 16, kWhite, kWhite);    // parapet
+  b.Cylinder(0.95f, 1.05f, 0.36f, 16, kWhite, kWhite);   // parapet
   for (int i = 0; i < 8; ++i) {
     const float a = 2 * kPi * i / 8;
     b.Place({std::sin(a) * 0.3f, 1.05f, std::cos(a) * 0.3f}, {0, a * 180 / kPi, 0});
     b.BoxC({0, 0.07f, 0}, {0.12f, 0.14f, 0.1f}, kWhite);
   }
   b.Unplace();
-  b.Box({-0.08f, 0.1f, -0.31f}, {0.08f, 0.36f, -0.26f}, kDark);  // gate
+  b.Box({-0.08f, 0.1f, -0.31f}, {0.08f, 0.36f, -0.26f}, kDark);   // gate
   b.Box({-0.05f, 0.55f, -0.31f}, {0.05f, 0.72f, -0.27f}, kDark);  // arrow slit
   b.Cylinder(1.05f, 1.45f, 0.015f, 5, kDeep, kDeep);
   b.Prism({{0.0f, 1.45f}, {0.0f, 1.3f}, {0.2f, 1.38f}}, -0.01f, 0.01f, kWhite, kWhite);

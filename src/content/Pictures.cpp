@@ -99,8 +99,10 @@ struct Shape {
 };
 
 void Canvas::Fill(const Shape& shape, const std::function<Rgba(float, float)>& color) {
-  const int xa = std::max(0, int(std::floor(shape.x0)) - 1), xb = std::min(w_, int(std::ceil(shape.x1)) + 1);
-  const int ya = std::max(0, int(std::floor(shape.y0)) - 1), yb = std::min(h_, int(std::ceil(shape.y1)) + 1);
+  const int xa = std::max(0, int(std::floor(shape.x0)) - 1),
+            xb = std::min(w_, int(std::ceil(shape.x1)) + 1);
+  const int ya = std::max(0, int(std::floor(shape.y0)) - 1),
+            yb = std::min(h_, int(std::ceil(shape.y1)) + 1);
   for (int y = ya; y < yb; ++y)
     for (int x = xa; x < xb; ++x) {
       const float cover = std::clamp(0.5f - shape.d(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
@@ -121,20 +123,23 @@ float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) 
 }
 
 Shape Circle(float cx, float cy, float r) {
-  return {[=](float x, float y) { return Len(x - cx, y - cy) - r; }, cx - r, cy - r, cx + r, cy + r};
+  return {[=](float x, float y) { return Len(x - cx, y - cy) - r; }, cx - r, cy - r, cx + r,
+          cy + r};
 }
 Shape Ellipse(float cx, float cy, float rx, float ry) {
   // Distance scaled by the smaller radius: close enough at the edge for
   // anti-aliasing.
   const float k = std::min(rx, ry);
-  return {[=](float x, float y) { return (Len((x - cx) / rx, (y - cy) / ry) - 1) * k; },
-          cx - rx, cy - ry, cx + rx, cy + ry};
+  return {[=](float x, float y) { return (Len((x - cx) / rx, (y - cy) / ry) - 1) * k; }, cx - rx,
+          cy - ry, cx + rx, cy + ry};
 }
 Shape RoundRect(float x0, float y0, float x1, float y1, float r) {
-  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - r,
+              hy = (y1 - y0) / 2 - r;
   return {[=](float x, float y) {
             const float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
-            return Len(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+            return Len(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
+                   r;
           },
           x0, y0, x1, y1};
 }
@@ -156,7 +161,8 @@ Shape Poly(std::vector<Vec2> pts) {
             float d = 1e9f;
             for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
               const Vec2 a = pts[i], b = pts[j];
-              if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+              if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+                in = !in;
               d = std::min(d, SegmentDistance(x, y, a.x, a.y, b.x, b.y));
             }
             return in ? -d : d;
@@ -175,18 +181,23 @@ Shape Star(float cx, float cy, float r0, float r1, int points, float turn = 0) {
 Shape Union(Shape a, Shape b) {
   const float x0 = std::min(a.x0, b.x0), y0 = std::min(a.y0, b.y0);
   const float x1 = std::max(a.x1, b.x1), y1 = std::max(a.y1, b.y1);
-  return {[a = std::move(a.d), b = std::move(b.d)](float x, float y) { return std::min(a(x, y), b(x, y)); },
+  return {[a = std::move(a.d), b = std::move(b.d)](float x, float y) {
+            return std::min(a(x, y), b(x, y));
+          },
           x0, y0, x1, y1};
 }
 Shape Minus(Shape a, Shape b) {
   const float x0 = a.x0, y0 = a.y0, x1 = a.x1, y1 = a.y1;
-  return {[a = std::move(a.d), b = std::move(b.d)](float x, float y) { return std::max(a(x, y), -b(x, y)); },
+  return {[a = std::move(a.d), b = std::move(b.d)](float x, float y) {
+            return std::max(a(x, y), -b(x, y));
+          },
           x0, y0, x1, y1};
 }
 
 /// Top-to-bottom gradient.
 std::function<Rgba(float, float)> VGrad(Rgba top, Rgba bottom, float y0, float y1) {
-  return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.f, 1.f)); };
+  return
+      [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.f, 1.f)); };
 }
 
 const Rgba kInk{0.13f, 0.15f, 0.22f, 1};
@@ -370,7 +381,8 @@ void Hand() {
   const Shape thumb = Capsule(37, 86, 22, 70, 9);
   const Shape all = Union(Union(finger, palm), Union(knuckles, thumb));
   const float o = 3.5f;  // outline width
-  c.Fill(Union(Union(Capsule(54, 16, 54, 64, 11 + o), RoundRect(36 - o, 56 - o, 100 + o, 122 + o, 22 + o)),
+  c.Fill(Union(Union(Capsule(54, 16, 54, 64, 11 + o),
+                     RoundRect(36 - o, 56 - o, 100 + o, 122 + o, 22 + o)),
                Union(Union(Capsule(70, 58, 70, 74, 10 + o), Capsule(84, 63, 84, 78, 9 + o)),
                      Union(Capsule(96, 70, 96, 84, 8 + o), Capsule(37, 86, 22, 70, 9 + o)))),
          line);
@@ -481,8 +493,7 @@ void Ribbon(const std::string& path, Rgba top, Rgba bottom) {
   c.Fill(RoundRect(40, 20, 472, 128, 14), VGrad(top, bottom, 20, 128));
   c.Fill(RoundRect(56, 28, 456, 52, 10), Rgba{1, 1, 1, 0.25f});
   for (int i = 0; i < 3; ++i)
-    c.Fill(Star(196 + i * 60.f, 16 + (i == 1 ? -4.f : 4.f), 18, 8, 5),
-           Rgba{1.0f, 0.86f, 0.25f, 1});
+    c.Fill(Star(196 + i * 60.f, 16 + (i == 1 ? -4.f : 4.f), 18, 8, 5), Rgba{1.0f, 0.86f, 0.25f, 1});
   Save(path, c);
 }
 

@@ -34,7 +34,8 @@ void Row(SceneObject* panel, const std::string& name, const std::string& icon,
          const std::string& text, const char* key, float y) {
   Element(panel, name + "Icon", {-150, y, 0}, {48, 48}, icon)->ui()->catchesPointer = false;
   Label(panel, name + "Label", {-30, y, 0}, {160, 40}, text, 26, {0.16f, 0.19f, 0.28f, 1});
-  SceneObject* toggle = Element(panel, name + "Toggle", {130, y, 0}, {96, 52}, TogglePicture(SettingOn(key)));
+  SceneObject* toggle =
+      Element(panel, name + "Toggle", {130, y, 0}, {96, 52}, TogglePicture(SettingOn(key)));
   ObjectRef self(toggle);
   const std::string k = key;
   toggle->ui()->onClick = [self, k] {

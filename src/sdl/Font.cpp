@@ -50,8 +50,8 @@ bool Font::Load(const std::vector<std::string>& paths) {
     g.advance = adv * scale / bakePx_;
     g.present = true;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, cp, padding, 128, distScale_, &w, &h,
-                                               &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetCodepointSDF(&info, scale, cp, padding, 128, distScale_, &w, &h, &xoff, &yoff);
     if (!sdf) continue;  // a space: advance only
     if (penX + w + 1 > atlasW_) {
       penX = 1;
@@ -64,8 +64,7 @@ bool Font::Load(const std::vector<std::string>& paths) {
       break;
     }
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        atlas_[size_t(penY + y) * atlasW_ + penX + x] = sdf[y * w + x];
+      for (int x = 0; x < w; ++x) atlas_[size_t(penY + y) * atlasW_ + penX + x] = sdf[y * w + x];
     stbtt_FreeSDF(sdf, nullptr);
     g.u0 = float(penX) / atlasW_;
     g.v0 = float(penY) / atlasH_;

@@ -5,11 +5,11 @@
 GlFunctions gl;
 
 bool GlFunctions::Load(std::string& missing) {
-#define TINTWAR_GL_LOAD(type, name)                                            \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));            \
-  if (!name) {                                                                 \
-    missing = "gl" #name;                                                      \
-    return false;                                                              \
+#define TINTWAR_GL_LOAD(type, name)                                 \
+  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!name) {                                                      \
+    missing = "gl" #name;                                           \
+    return false;                                                   \
   }
   TINTWAR_GL_FUNCTIONS(TINTWAR_GL_LOAD)
 #undef TINTWAR_GL_LOAD

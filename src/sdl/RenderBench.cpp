@@ -169,9 +169,8 @@ int RunRenderBench(const WindowOptions& options) {
     Log::Error("bench-render: the level has no building of the player or no ground");
     return 1;
   }
-  std::printf("render benchmark: level %d, %dx%d, %s %s\n", o.level, win.drawableW,
-              win.drawableH, gl.es ? "GLES" : "GL",
-              reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
+  std::printf("render benchmark: level %d, %dx%d, %s %s\n", o.level, win.drawableW, win.drawableH,
+              gl.es ? "GLES" : "GL", reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
   bool pass = true;
   for (int target : {0, 500, 2000}) {
     // Ramp up, then let the army spread over the map.

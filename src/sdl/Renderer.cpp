@@ -1,8 +1,6 @@
 #include "sdl/Renderer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -122,9 +120,9 @@ void MulMat(const float a[16], const float b[16], float out[16]) {
 }
 
 V4 MulPoint(const float m[16], const Vec3& p) {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14],
-          m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+  return {
+      m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+      m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
 }
 
 float RowLength(const float m[16], int row) {
@@ -257,8 +255,7 @@ class PictureAtlas {
     if (it == byPath_.end() || !it->second.valid) {
       if (missing_.count(path)) return false;
       if (!Resources::Has(path) || !(pic = Resources::LoadPicture(path)) || pic->width <= 0 ||
-          pic->height <= 0 ||
-          pic->rgba.size() < size_t(pic->width) * pic->height * 4) {
+          pic->height <= 0 || pic->rgba.size() < size_t(pic->width) * pic->height * 4) {
         missing_.insert(path);
         Log::Error("renderer: no picture \"" + path + "\"; drawn as a plain colour");
         return false;
@@ -525,8 +522,8 @@ void Renderer::Impl::AddParticles(const SceneObject& o, const ParticleEffect& p)
     }
   } else if (kind.find("win") != std::string::npos) {
     // Confetti: a burst of spinning flakes that fall back down.
-    static const Color kConfetti[] = {{0.20f, 0.55f, 1.0f, 1}, {1.0f, 0.35f, 0.20f, 1},
-                                      {1.0f, 0.85f, 0.15f, 1}, {0.65f, 0.35f, 0.95f, 1},
+    static const Color kConfetti[] = {{0.20f, 0.55f, 1.0f, 1},  {1.0f, 0.35f, 0.20f, 1},
+                                      {1.0f, 0.85f, 0.15f, 1},  {0.65f, 0.35f, 0.95f, 1},
                                       {0.30f, 0.85f, 0.45f, 1}, {1, 1, 1, 1}};
     for (uint32_t i = 0; i < 90; ++i) {
       const float ang = Hash01(seed, i) * 6.2831853f;
@@ -611,8 +608,8 @@ void Renderer::Impl::Text(const std::string& s, float px, float cx, float cy, co
                     : 0.5f;
   const Color ol = outlinePx > 0 ? Color{0.05f, 0.06f, 0.1f, 0.9f * c.a} : Color{0, 0, 0, 0};
   font.Layout(s, px, cx, cy, [&](const Font::Quad& q) {
-    Quad((q.x0 + q.x1) * 0.5f, (q.y0 + q.y1) * 0.5f, (q.x1 - q.x0) * 0.5f, (q.y1 - q.y0) * 0.5f,
-         0, q.u0, q.v1, q.u1, q.v0, c, 1, std::max(edge, 0.08f), 0, ol);
+    Quad((q.x0 + q.x1) * 0.5f, (q.y0 + q.y1) * 0.5f, (q.x1 - q.x0) * 0.5f, (q.y1 - q.y0) * 0.5f, 0,
+         q.u0, q.v1, q.u1, q.v0, c, 1, std::max(edge, 0.08f), 0, ol);
   });
 }
 
@@ -730,7 +727,6 @@ void Renderer::Impl::DrawMeshes(bool transparent) {
     upload.insert(upload.end(), list.begin(), list.end());
   }
   if (upload.empty()) return;
-  if (getenv("X_DUMP") && stats.drawCalls == 0) { static int k = 0; if (++k % 200 == 0) for (auto& [m, f] : ranges) fprintf(stderr, "%s %zu\n", m->name.c_str(), (transparent ? m->transparent : m->opaque).size()); }
   gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const size_t bytes = upload.size() * sizeof(Instance);
   if (bytes > instanceCapacity) {
@@ -752,8 +748,7 @@ void Renderer::Impl::DrawMeshes(bool transparent) {
                            reinterpret_cast<void*>(base + 64));
     gl.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                            reinterpret_cast<void*>(base + 80));
-    gl.DrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
-                             GLsizei(count));
+    gl.DrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++stats.drawCalls;
     stats.instances += int(count);
   }
@@ -854,7 +849,8 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   // Layout pixels are square: one scale for both axes.
   // Light from the upper left, a little from the camera's side.
   d.light = Vec3{-0.35f, 1.0f, -0.55f} / Vec3{-0.35f, 1.0f, -0.55f}.magnitude();
-  d.uiScale = std::min(d.width / float(std::max(screenW, 1)), d.height / float(std::max(screenH, 1)));
+  d.uiScale =
+      std::min(d.width / float(std::max(screenW, 1)), d.height / float(std::max(screenH, 1)));
 
   Scene& scene = Scene::Current();
   const SceneObject* cam = scene.MainCamera();

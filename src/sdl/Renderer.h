@@ -12,11 +12,11 @@
 #include <vector>
 
 struct RenderStats {
-  int drawCalls = 0;   // draw calls of the last frame
-  int instances = 0;   // mesh instances drawn
-  int culled = 0;      // mesh instances outside the view
-  int labels = 0;      // world labels drawn
-  int uiQuads = 0;     // interface quads (pictures, glyphs, discs)
+  int drawCalls = 0;  // draw calls of the last frame
+  int instances = 0;  // mesh instances drawn
+  int culled = 0;     // mesh instances outside the view
+  int labels = 0;     // world labels drawn
+  int uiQuads = 0;    // interface quads (pictures, glyphs, discs)
 };
 
 class Renderer {

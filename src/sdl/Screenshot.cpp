@@ -15,6 +15,8 @@
 //   soldiers N                    soldiers in the scene
 //   screen NAME                   which screen was shot
 
+#include "sdl/Screenshot.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -32,7 +34,6 @@
 #include "platform/Engine.h"
 #include "sdl/Audio.h"
 #include "sdl/Renderer.h"
-#include "sdl/Screenshot.h"
 #include "sdl/WindowInternal.h"
 
 #pragma GCC diagnostic push
@@ -105,8 +106,8 @@ void WalkUi(const SceneObject& o, const GameWindow& win, std::vector<Rect>& cove
       out << "picture " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1)
           << ' ' << pic << '\n';
     if (o.label() && !o.label()->text.empty())
-      out << "text " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1)
-          << ' ' << o.label()->text << '\n';
+      out << "text " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1) << ' '
+          << o.label()->text << '\n';
   }
   for (const auto& ch : o.children()) WalkUi(*ch, win, covers, out);
 }
@@ -120,11 +121,12 @@ void Probe(const SceneObject& o, const SceneObject& cam, const GameWindow& win,
     const Vec3 s = CameraMath::WorldToScreenPoint(cam, world);
     const float x = s.x * win.scale, y = (win.screenH - s.y) * win.scale;
     bool covered = false;
-    for (const Rect& r : covers) covered = covered || (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1);
+    for (const Rect& r : covers)
+      covered = covered || (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1);
     const Color c = o.renderer()->materials[0].color;
     auto b = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    out << "building " << int(x) << ' ' << int(y) << ' ' << b(c.r) << ' ' << b(c.g) << ' '
-        << b(c.b) << ' ' << o.parent()->tag() << ' ' << (covered ? "covered" : "open") << '\n';
+    out << "building " << int(x) << ' ' << int(y) << ' ' << b(c.r) << ' ' << b(c.g) << ' ' << b(c.b)
+        << ' ' << o.parent()->tag() << ' ' << (covered ? "covered" : "open") << '\n';
   }
   for (const auto& ch : o.children()) Probe(*ch, cam, win, covers, out);
 }
@@ -141,8 +143,8 @@ void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneR
   if (refs.manage && refs.manage->levelText && Shown(refs.manage->levelText.get())) {
     const SceneObject* l = refs.manage->levelText.get();
     const Rect r = PictureRect(*l, win);
-    out << "label " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1)
-        << ' ' << (l->label() ? l->label()->text : "") << '\n';
+    out << "label " << int(r.x0) << ' ' << int(r.y0) << ' ' << int(r.x1) << ' ' << int(r.y1) << ' '
+        << (l->label() ? l->label()->text : "") << '\n';
   }
   out << "soldiers " << SoldiersInScene() << '\n';
 }
@@ -151,8 +153,8 @@ void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneR
 
 int RunScreenshot(const WindowOptions& o) {
   const std::string& scene = o.screenshotScene;
-  if (!scene.empty() && scene != "start" && scene != "fight" && scene != "win" &&
-      scene != "lose" && scene != "skin") {
+  if (!scene.empty() && scene != "start" && scene != "fight" && scene != "win" && scene != "lose" &&
+      scene != "skin") {
     Log::Error("screenshot: unknown screen \"" + scene + "\" (start, fight, win, lose, skin)");
     return 2;
   }
@@ -215,7 +217,7 @@ int RunScreenshot(const WindowOptions& o) {
   const RenderStats& st = renderer.stats();
   std::printf(
       "screenshot: %s %dx%d, %d draw calls, %d instances (%d culled), %d labels, %d sounds\n",
-      o.screenshotFile.c_str(), win.drawableW, win.drawableH, st.drawCalls, st.instances,
-      st.culled, st.labels, audio.startedCount());
+      o.screenshotFile.c_str(), win.drawableW, win.drawableH, st.drawCalls, st.instances, st.culled,
+      st.labels, audio.startedCount());
   return ok ? 0 : 3;
 }

@@ -12,7 +12,7 @@
 
 struct WindowOptions {
   bool fullscreen = false;
-  int width = 540;   // window size in screen points (portrait 9:16)
+  int width = 540;  // window size in screen points (portrait 9:16)
   int height = 960;
   unsigned seed = 0;  // random seed (applied by the caller or by RunWindowed when hasSeed)
   bool hasSeed = false;
@@ -22,8 +22,8 @@ struct WindowOptions {
   // Screenshot mode: render `frames` frames, write the last as a PNG, quit.
   std::string screenshotFile;  // empty: normal play
   int frames = 120;
-  int level = 0;               // level to open (0: the stored level)
-  bool autoplay = false;       // the player bot plays while frames run
+  int level = 0;          // level to open (0: the stored level)
+  bool autoplay = false;  // the player bot plays while frames run
   /// Which screen to shoot: "start", "fight", "win", "lose", "skin" (empty:
   /// whatever the frames reach on their own).
   std::string screenshotScene;

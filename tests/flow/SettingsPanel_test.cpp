@@ -66,9 +66,8 @@ TEST_F(SettingsPanelTest, EachSwitchFlipsItsStoredValue) {
     const char* toggle;
     const char* key;
   };
-  const Case cases[] = {{"MusicToggle", kMusicOnKey},
-                        {"SfxToggle", kSfxOnKey},
-                        {"VibrateToggle", kVibrateOnKey}};
+  const Case cases[] = {
+      {"MusicToggle", kMusicOnKey}, {"SfxToggle", kSfxOnKey}, {"VibrateToggle", kVibrateOnKey}};
   Tap(At("SettingsBtn"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toggle);

@@ -5,7 +5,6 @@
 // the window backend skips these tests.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
