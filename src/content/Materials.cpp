@@ -33,7 +33,7 @@ void Add(const std::string& path, Color color, Color emission = Color{0, 0, 0, 1
 
 void LoadMaterials() {
   const Color fort = Hex(0x8A8F98);
-  const Color camps[4] = {Hex(0x2D7FF9), Hex(0xE8590C), Hex(0xF2C80F), Hex(0xA23FD0)};
+  const Color camps[4] = {Hex(0x2D7FF9), Hex(0xE8590C), Hex(0xF2C80F), Hex(0x6A1B9A)};
   const char* campNames[4] = {"Our", "Enemy1", "Enemy2", "Enemy3"};
 
   // Building models, by holder.

@@ -53,7 +53,7 @@ struct UiElement {
   std::string picture;          // picture resource path
   std::string overridePicture;  // when set, shown instead of picture
   Color color{1, 1, 1, 1};
-  float fillAmount = 1.0f;      // 0..1, fills from the left (the drag arrow)
+  float fillAmount = 1.0f;      // 0..1, the shown part runs from the right end (the drag arrow's head)
   bool catchesPointer = true;   // takes part in the hit test
   bool isInputField = false;    // a text input field; its text is in inputText
   std::string inputText;

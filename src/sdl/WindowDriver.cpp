@@ -331,7 +331,7 @@ int RunPlay(const WindowOptions& o) {
 }  // namespace
 
 std::string DefaultSaveFolder() {
-  char* p = SDL_GetPrefPath("tintwar", "tintwar");
+  char* p = SDL_GetPrefPath("", "tintwar");
   if (!p) return "./";
   std::string s(p);
   SDL_free(p);
