@@ -23,11 +23,18 @@ constexpr const char* kHandPicture = "Texture/UI/hand";
 constexpr const char* kPanelPicture = "Texture/UI/panel";
 constexpr const char* kButtonPicture = "Texture/UI/button";
 
-// Camera: tilted 60 degrees down so the board reads from the front and
-// above. The camera fit of each build sets x, z and the size and keeps this
-// height, at which the view's centre line meets the board near its middle.
-constexpr float kCameraHeight = 7.8f;
-constexpr float kCameraTilt = 60.0f;
+// Camera: tilted 52 degrees down so the board reads from the front and
+// above (the buildings show their fronts, the rows shorten a little). The
+// camera fit of each build sets x, z and the size and keeps this height; the
+// fit puts the camera 4.5 rows in front of the map's middle, and at this
+// height and tilt the view's centre line meets the tiles (y = -0.45) there.
+constexpr float kCameraTilt = 52.0f;
+constexpr float kCameraHeight = 5.3f;
+
+// The wall bands around the map stand in containers sunk so that the blocks
+// rise only a quarter of a cell above the tiles: a low rim frames the board
+// without hiding the first and last rows from the tilted camera.
+constexpr float kWallSink = -0.7f;
 
 SceneObject* UiObject(const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
                       const char* picture = nullptr) {
@@ -85,8 +92,8 @@ SceneObject* MakeSlot(const std::string& name) {
   Scene& scene = Scene::Current();
   SceneObject* slot = scene.CreateObject(name);
   scene.CreateObject("Grounds", slot);
-  scene.CreateObject("TopWall", slot);
-  scene.CreateObject("LeftWall", slot);
+  scene.CreateObject("TopWall", slot)->setLocalPosition(Vec3(0, kWallSink, 0));
+  scene.CreateObject("LeftWall", slot)->setLocalPosition(Vec3(0, kWallSink, 0));
   SceneObject* plate = nullptr;
   if (Resources::Has(ScenePaths::kBasePlate))
     plate = scene.Instantiate(Resources::Template(ScenePaths::kBasePlate), slot);
@@ -95,6 +102,10 @@ SceneObject* MakeSlot(const std::string& name) {
     plate->addRenderer()->mesh = "plate";
   }
   plate->setName("mapbaseplate");
+  // The plate mesh lies in its own xy plane: turned to lie flat with its
+  // first scale axis along the rows and its second along the columns, as
+  // the map build scales it.
+  plate->setLocalEulerAngles(Vec3(90, 90, 0));
   return slot;
 }
 
@@ -125,7 +136,13 @@ GameSceneRefs BuildGameScene(int startLevel) {
 
   // --- camera, with the win effect in front of it
   SceneObject* camera = scene.CreateObject("Main Camera");
-  camera->addCamera()->orthographicSize = 10;
+  CameraData* lens = camera->addCamera();
+  lens->orthographicSize = 10;
+  // At this tilt the lower screen edge looks at wall blocks that lie behind
+  // the camera's own plane (the fit keeps the camera low, near the map): an
+  // orthographic view can draw them, so the clip range starts well behind it.
+  lens->nearClip = -60;
+  lens->farClip = 200;
   camera->setLocalEulerAngles(Vec3(kCameraTilt, 0, 0));
   camera->setLocalPosition(Vec3(3, kCameraHeight, -9.5f));
   refs.camera = camera;

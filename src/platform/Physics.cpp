@@ -76,6 +76,7 @@ struct Scratch {
   struct Entry {
     float mn0, mx0, mn1, mx1;  // the box on the two grid axes
     int32_t index;             // into shapes
+    int32_t c0, c1;            // the cell of the box's low corner
   };
   std::vector<WorldShape> shapes;
   std::vector<SceneObject*> objects;  // per shape
@@ -206,7 +207,7 @@ void FindPairs(Scratch& s) {
   for (int i = 0; i < n; ++i) {
     const int32_t* r = &s.cellRange[size_t(i) * 4];
     if (r[0] < 0) continue;
-    const Scratch::Entry e{sh[i].mn[a0], sh[i].mx[a0], sh[i].mn[a1], sh[i].mx[a1], i};
+    const Scratch::Entry e{sh[i].mn[a0], sh[i].mx[a0], sh[i].mn[a1], sh[i].mx[a1], i, r[0], r[2]};
     for (int32_t y = r[2]; y <= r[3]; ++y)
       for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
@@ -224,10 +225,10 @@ void FindPairs(Scratch& s) {
           const Scratch::Entry& eb = entries[q];
           if (!(ea.mn0 < eb.mx0 && eb.mn0 < ea.mx0 && ea.mn1 < eb.mx1 && eb.mn1 < ea.mx1)) continue;
           // Report the pair only from the cell holding the low corner of the
-          // two boxes' intersection, so it is found once.
-          if (std::min(FastFloor((std::max(ea.mn0, eb.mn0) - o0) * inv), nx - 1) != x ||
-              std::min(FastFloor((std::max(ea.mn1, eb.mn1) - o1) * inv), ny - 1) != y)
-            continue;
+          // two boxes' intersection, so it is found once. The cell of a
+          // coordinate grows with it, so that corner's cell is the larger of
+          // the two boxes' own low-corner cells.
+          if (std::max(ea.c0, eb.c0) != x || std::max(ea.c1, eb.c1) != y) continue;
           const WorldShape& sa = sh[ea.index];
           const WorldShape& sb = sh[eb.index];
           if (BoxesOverlap(sa, sb) && ShapesOverlap(sa, sb))
@@ -293,6 +294,8 @@ void RunContacts(Scene& scene) {
   const long frame = Time::frameCount();
   const size_t count = objs.size();
   constexpr size_t kAhead = 12;
+  const SceneObject* lastParent = nullptr;
+  bool lastParentShown = true;
   for (size_t k = 0; k < count; ++k) {
     if (k + 2 * kAhead < count) __builtin_prefetch(objs[k + 2 * kAhead]);
     if (k + kAhead < count) {
@@ -301,7 +304,17 @@ void RunContacts(Scene& scene) {
       __builtin_prefetch(ahead->shape());
     }
     SceneObject* o = objs[k];
-    if (o->isDestroyed() || o->engine_->enterFrame >= frame || !TakesPart(*o)) continue;
+    if (o->isDestroyed() || o->engine_->enterFrame >= frame) continue;
+    const TriggerShape* shape = o->shape();
+    if (!shape || !shape->enabled || o->isMarkedForDestroy() || !o->activeSelf()) continue;
+    // Shapes mostly come in runs under one parent (tiles, a building's
+    // soldiers); nothing changes what is shown during this pass.
+    const SceneObject* parent = o->parent();
+    if (parent != lastParent) {
+      lastParent = parent;
+      lastParentShown = !parent || parent->activeInHierarchy();
+    }
+    if (!lastParentShown) continue;
     const WorldShape w = MakeWorldShape(o);
     for (int a = 0; a < 3; ++a) {
       s.lo[a] = std::min(s.lo[a], w.mn[a]);

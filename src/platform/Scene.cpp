@@ -299,7 +299,16 @@ void Scene::Step(float dt) {
   // 3. Per-frame steps in creation order. Components registered during the
   // loop are not started yet and so are skipped until the next frame.
   const size_t count = components_.size();
+  // A big battle has thousands of soldiers all over the heap: fetch the
+  // components, then their objects and caches, a few places ahead.
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) __builtin_prefetch(components_[i + 2 * kAhead]);
+    if (i + kAhead < count) {
+      const SceneObject* ahead = components_[i + kAhead]->object_;
+      __builtin_prefetch(ahead);
+      if (i + kAhead / 2 < count) __builtin_prefetch(components_[i + kAhead / 2]->object_->engine_.get());
+    }
     Component* c = components_[i];
     if (c->removed_ || !c->started_ || !c->object_->activeInHierarchy()) continue;
     c->Update(dt);

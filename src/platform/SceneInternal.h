@@ -26,6 +26,11 @@ struct alignas(64) SceneObject::EngineData {
   bool inScene = false;          // under the scene root (templates are not)
   bool shapeRegistered = false;  // listed in Scene::Impl::shapeObjects
   bool rotationValid = false;    // localRotation matches rotationEuler
+  // Stale flags (DirtyMask bits) that every child, and so its whole subtree,
+  // is known to carry. Marking stops here for those bits: a soldier that
+  // moves every frame does not walk its model and effects again while no one
+  // has read their world transforms. Cleared bit by bit as children are read.
+  uint8_t childMask = 7;
   // Frame in which the object came into the scene. It takes part in contacts
   // from the next frame on, after its components have started, so a soldier
   // made during a frame meets what it stands on one frame later.

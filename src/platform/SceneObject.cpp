@@ -21,7 +21,9 @@ void MarkDirty(SceneObject* o, unsigned mask) {
   e.inverseValid = false;
   if (mask & 2u) e.linearDirty = true;
   if (mask & 4u) e.rotationDirty = true;
+  if ((e.childMask & mask) == mask) return;  // the children carry these flags already
   for (auto& ch : o->children()) MarkDirty(ch.get(), mask);
+  e.childMask = static_cast<uint8_t>(e.childMask | mask);
 }
 
 namespace {
@@ -42,6 +44,7 @@ const SceneObject::EngineData& World(const SceneObject& o) {
   const Vec3& t = o.localPosition();
   const SceneObject* p = o.parent();
   const SceneObject::EngineData* pe = p ? &World(*p) : nullptr;
+  if (p) p->engine_->childMask &= static_cast<uint8_t>(~3u);  // this child comes clean
   if (e.linearDirty) {
     const Mat3& r = LocalRotation(o, e);
     const Vec3& s = o.localScale();
@@ -82,6 +85,7 @@ const Mat3& WorldRotation(const SceneObject& o) {
   SceneObject::EngineData& e = *o.engine_;
   if (!e.rotationDirty) return e.worldRotation;
   const Mat3& r = LocalRotation(o, e);
+  if (const SceneObject* p = o.parent()) p->engine_->childMask &= static_cast<uint8_t>(~4u);
   e.worldRotation = o.parent() ? WorldRotation(*o.parent()) * r : r;
   e.rotationDirty = false;
   return e.worldRotation;

@@ -191,6 +191,7 @@ int RunRenderBench(const WindowOptions& options) {
       renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
       gl.Finish();
       drawSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
+      if (getenv("TW_FRAMES")) fprintf(stderr, "FRAME %d %.2f %d\n", target, std::chrono::duration<double>(Clock::now() - d0).count()*1000, renderer.stats().instances);
       SDL_GL_SwapWindow(win.window);
       drawCalls += renderer.stats().drawCalls;
       instances += renderer.stats().instances;

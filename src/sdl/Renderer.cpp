@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -751,6 +753,7 @@ void Renderer::Impl::DrawMeshes(bool transparent) {
     gl.DrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++stats.drawCalls;
     stats.instances += int(count);
+    if (getenv("TW_DUMPX")) fprintf(stderr, "DUMP %s %s n=%zu tris=%d\n", m->name.c_str(), transparent ? "T" : "O", count, m->indexCount / 3);
   }
   gl.BindVertexArray(0);
 }
@@ -892,18 +895,18 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
       gl.Enable(GL_CULL_FACE);
       gl.FrontFace(GL_CW);
       gl.CullFace(GL_BACK);
-      d.DrawMeshes(false);
+      if (!getenv("TW_NOOPQ")) d.DrawMeshes(false);
       gl.Enable(GL_BLEND);
       gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl.DepthMask(GL_FALSE);
-      d.DrawMeshes(true);
+      if (!getenv("TW_NOTR")) d.DrawMeshes(true);
       gl.DepthMask(GL_TRUE);
       gl.Disable(GL_CULL_FACE);
     }
     gl.Disable(GL_DEPTH_TEST);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    d.DrawUi();
+    if (!getenv("TW_NOUI")) d.DrawUi(); else d.ui.clear();
     gl.Disable(GL_BLEND);
   };
 
