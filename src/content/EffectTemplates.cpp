@@ -147,27 +147,34 @@ void MakeWin() {
 }
 
 // One skin of the skin screen. Only the item itself catches the pointer, so
-// a tap anywhere on it names the item.
+// a tap anywhere on it names the item. The pictures are painted with the
+// interface pictures (window runs only); a run without them draws nothing.
 void MakeSkinItem() {
   SceneObject* item = Resources::NewTemplate(EffectPaths::kSkinItem, "skinitem");
-  Panel(item, {260, 260}, {0.93f, 0.93f, 0.97f, 1}, true);
+  Panel(item, {260, 260}, {1, 1, 1, 1}, true)->picture = "Texture/UI/itembg";
   SceneObject* frame = Resources::NewTemplateChild(item, "checkbox");
-  Panel(frame, {280, 280}, {1.0f, 0.8f, 0.2f, 0.55f}, false);
+  Panel(frame, {290, 290}, {1, 1, 1, 1}, false)->picture = "Texture/UI/frame";
   frame->setActive(false);
   SceneObject* icon = Resources::NewTemplateChild(item, "icon");
   Panel(icon, {200, 200}, {1, 1, 1, 1}, false);
   SceneObject* check = Resources::NewTemplateChild(item, "check");
-  Panel(check, {64, 64}, {0.2f, 0.8f, 0.3f, 1}, false);
-  check->setLocalPosition(Vec3(90, -90, 0));
+  Panel(check, {84, 84}, {1, 1, 1, 1}, false)->picture = "Texture/UI/check";
+  check->setLocalPosition(Vec3(95, -95, 0));
   check->setActive(false);
+  // The lock dims the whole item and shows a padlock over the level that
+  // unlocks it.
   SceneObject* lock = Resources::NewTemplateChild(item, "suo");
-  Panel(lock, {260, 260}, {0.1f, 0.1f, 0.12f, 0.6f}, false);
+  Panel(lock, {260, 260}, {0.08f, 0.09f, 0.12f, 0.66f}, false)->picture = "Texture/UI/itembg";
+  SceneObject* padlock = Resources::NewTemplateChild(lock, "padlock");
+  Panel(padlock, {110, 110}, {1, 1, 1, 1}, false)->picture = "Texture/UI/lock";
+  padlock->setLocalPosition(Vec3(0, 35, 0));
   SceneObject* level =
       Resources::NewTemplateChild(lock, "level");  // the screen writes the unlock level
-  Panel(level, {240, 60}, {1, 1, 1, 0}, false);
+  Panel(level, {250, 64}, {1, 1, 1, 0}, false);
+  level->setLocalPosition(Vec3(0, -70, 0));
   TextLabel* lockText = level->addLabel();
   lockText->text = "Locked";
-  lockText->size = 40;
+  lockText->size = 46;
   lockText->bold = true;
   lock->setActive(false);
 }

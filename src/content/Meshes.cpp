@@ -199,6 +199,11 @@ void PlaneMesh(Builder& b) {
   b.Face({{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}}, kWhite);
 }
 void RingMesh(Builder& b) { b.Band(0, 0.4f, 0.5f, 32, kWhite); }
+// Effects throw spheres and rings by the thousand when a whole army is
+// cleared at once, each a few pixels across: far versions with a fraction of
+// the faces keep such a burst cheap to draw.
+void SphereFar(Builder& b) { b.Sphere({0, 0, 0}, 0.5f, 4, 7, kWhite); }
+void RingFar(Builder& b) { b.Band(0, 0.4f, 0.5f, 14, kWhite); }
 
 // ---------------------------------------------------------------- map pieces
 
@@ -525,6 +530,8 @@ void LoadMeshes() {
   Register("cone", ConeMesh);
   Register("plane", PlaneMesh);
   Register("ring", RingMesh);
+  Register("sphere_far", SphereFar);
+  Register("ring_far", RingFar);
   Register("tile", Tile);
   Register("wall", Wall);
   Register("plate", Plate);

@@ -22,6 +22,8 @@ constexpr const char* kArrowPicture = "Texture/UI/arrow";
 constexpr const char* kHandPicture = "Texture/UI/hand";
 constexpr const char* kPanelPicture = "Texture/UI/panel";
 constexpr const char* kButtonPicture = "Texture/UI/button";
+constexpr const char* kWinRibbon = "Texture/UI/win";
+constexpr const char* kLoseRibbon = "Texture/UI/lose";
 
 // Camera: tilted 52 degrees down so the board reads from the front and
 // above (the buildings show their fronts, the rows shorten a little). The
@@ -143,6 +145,9 @@ GameSceneRefs BuildGameScene(int startLevel) {
   // orthographic view can draw them, so the clip range starts well behind it.
   lens->nearClip = -60;
   lens->farClip = 200;
+  // Beyond the wall bands the screen shows the colour of the wall tops, so
+  // the stone around the board never ends in a hard edge.
+  lens->background = Color{0.365f, 0.388f, 0.435f, 1};
   camera->setLocalEulerAngles(Vec3(kCameraTilt, 0, 0));
   camera->setLocalPosition(Vec3(3, kCameraHeight, -9.5f));
   refs.camera = camera;
@@ -199,42 +204,59 @@ GameSceneRefs BuildGameScene(int startLevel) {
     };
   };
 
-  // Start and lose screen panel (the start screen shows it behind the play button).
-  SceneObject* backgroundlose =
-      UiObject("backgroundlose", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
-  backgroundlose->ui()->color = Color{0.1f, 0.12f, 0.2f, 0.8f};
-  manage->backgroundlose = backgroundlose;
-  manage->gameOver =
-      Label("gameOver", canvas, Vec2{0, 150}, "Game over", 56, Color{1, 0.45f, 0.4f, 1});
+  // The end screens: a see-through panel low on the screen holds the buttons,
+  // so the level stays in view above it (the start screen is the built level
+  // with the play button); the win and lose messages sit on ribbons that
+  // read over any tiles.
+  const Vec2 panelAt{0, -130}, panelSize{440, 340};
+  const Vec2 titleAt{0, 150}, titleSize{460, 144};
+  const Vec2 mainBtnAt{0, -75}, mainBtnSize{260, 96};
+  const Vec2 skinBtnAt{0, -195};
 
-  SceneObject* playBtn =
-      Button("playBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Play", [manageRef] {
-        if (!manageRef) return;
-        GameManage* m = manageRef->getComponent<GameManage>();
-        if (MapScripts* scripts = m ? m->SlotScripts(GameData::GetInstance().nowmap) : nullptr)
-          scripts->startAI();
-      });
+  // Start and lose screen panel (the start screen shows it behind the play button).
+  SceneObject* backgroundlose = UiObject("backgroundlose", canvas, panelAt, panelSize, kPanelPicture);
+  backgroundlose->ui()->color = Color{0.1f, 0.12f, 0.2f, 0.4f};
+  manage->backgroundlose = backgroundlose;
+  SceneObject* gameOver = Label("gameOver", canvas, titleAt, "Game over", 56);
+  gameOver->ui()->size = titleSize;
+  if (Resources::Has(kLoseRibbon)) {
+    gameOver->ui()->picture = kLoseRibbon;
+    gameOver->ui()->color = Color{1, 1, 1, 1};
+  }
+  manage->gameOver = gameOver;
+
+  SceneObject* playBtn = Button("playBtn", canvas, mainBtnAt, mainBtnSize, "Play", [manageRef] {
+    if (!manageRef) return;
+    GameManage* m = manageRef->getComponent<GameManage>();
+    if (MapScripts* scripts = m ? m->SlotScripts(GameData::GetInstance().nowmap) : nullptr)
+      scripts->startAI();
+  });
   manage->playBtn = playBtn;
   refs.playBtn = playBtn;
 
-  SceneObject* rePlayBtn = Button("rePlayBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Replay",
+  SceneObject* rePlayBtn = Button("rePlayBtn", canvas, mainBtnAt, mainBtnSize, "Replay",
                                   call(&GameManage::LoseClick));
   manage->rePlayBtn = rePlayBtn;
   refs.rePlayBtn = rePlayBtn;
 
   // Win screen.
-  SceneObject* backgroundwin =
-      UiObject("backgroundwin", canvas, Vec2{0, 0}, Vec2{460, 520}, kPanelPicture);
-  backgroundwin->ui()->color = Color{0.1f, 0.25f, 0.15f, 0.8f};
+  SceneObject* backgroundwin = UiObject("backgroundwin", canvas, panelAt, panelSize, kPanelPicture);
+  backgroundwin->ui()->color = Color{0.1f, 0.25f, 0.15f, 0.45f};
   manage->backgroundwin = backgroundwin;
-  manage->youwon = Label("youwon", canvas, Vec2{0, 150}, "You won!", 56, Color{1, 0.9f, 0.3f, 1});
-  manage->nextInfo = Label("nextInfo", canvas, Vec2{0, 60}, "", 26);
+  SceneObject* youwon = Label("youwon", canvas, titleAt, "You won!", 56);
+  youwon->ui()->size = titleSize;
+  if (Resources::Has(kWinRibbon)) {
+    youwon->ui()->picture = kWinRibbon;
+    youwon->ui()->color = Color{1, 1, 1, 1};
+  }
+  manage->youwon = youwon;
+  manage->nextInfo = Label("nextInfo", canvas, Vec2{0, 5}, "", 26);
   SceneObject* nextBtn =
-      Button("nextBtn", canvas, Vec2{0, -60}, Vec2{260, 96}, "Next", call(&GameManage::NextClick));
+      Button("nextBtn", canvas, mainBtnAt, mainBtnSize, "Next", call(&GameManage::NextClick));
   manage->nextBtn = nextBtn;
   refs.nextBtn = nextBtn;
 
-  SceneObject* skinbtn = Button("skinbtn", canvas, Vec2{0, -190}, Vec2{200, 80}, "Skins",
+  SceneObject* skinbtn = Button("skinbtn", canvas, skinBtnAt, Vec2{200, 80}, "Skins",
                                 call(&GameManage::OpenSkin), Color{0.85f, 0.5f, 0.2f, 1});
   skinbtn->setActive(false);
   manage->skinbtn = skinbtn;
@@ -253,13 +275,15 @@ GameSceneRefs BuildGameScene(int startLevel) {
   manage->debugbtn = debugbtn;
   refs.debugbtn = debugbtn;
   ObjectRef panel[4] = {writelevel, writeisdead, writedye, debugbtn};
-  SceneObject* debugopen = Button(
-      "debugopen", canvas, Vec2{-245, 455}, Vec2{50, 50}, "",
-      [panel] {
-        for (const ObjectRef& o : panel)
-          if (o) o->setActive(true);
-      },
-      Color{1, 1, 1, 0});
+  // Nothing is drawn for it (no picture, no colour, no text), yet it takes
+  // taps; F1 in the window does the same.
+  SceneObject* debugopen = UiObject("debugopen", canvas, Vec2{-245, 455}, Vec2{50, 50});
+  debugopen->ui()->color = Color{1, 1, 1, 0};
+  debugopen->ui()->catchesPointer = true;
+  debugopen->ui()->onClick = [panel] {
+    for (const ObjectRef& o : panel)
+      if (o) o->setActive(true);
+  };
   refs.debugopen = debugopen;
 
   AddSettingsPanel(canvas);

@@ -105,6 +105,7 @@ inline int32_t FastFloor(float v) {
 }
 
 constexpr int kMaxCellsPerShape = 64;
+constexpr uint32_t kSweepFrom = 8;  // entries in a cell before it is swept
 
 // LSD radix sort of pair keys whose two halves are below n.
 void SortKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& tmp, int n) {
@@ -212,17 +213,33 @@ void FindPairs(Scratch& s) {
       for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
 
-  // Pairs within each cell. Entries of a cell are in ascending shape order,
-  // so the first of a pair is the lower index.
+  // Pairs within each cell.
   for (int32_t y = 0; y < ny; ++y) {
     for (int32_t x = 0; x < nx; ++x) {
       const size_t c = size_t(y) * nx + x;
       const uint32_t b = start[c], e = start[c + 1];
       if (e - b < 2) continue;
+      // A crowded cell (soldiers waiting on a building) is swept along the
+      // first axis: sorted by low edge, a box meets only those that start
+      // before it ends. Pair order does not matter here: the keys are
+      // sorted below.
+      bool swept = false;
+      if (e - b > kSweepFrom) {
+        bool finite = true;
+        for (uint32_t p = b; p < e && finite; ++p)
+          finite = std::isfinite(entries[p].mn0) && std::isfinite(entries[p].mx0);
+        if (finite) {
+          std::sort(entries + b, entries + e, [](const Scratch::Entry& u, const Scratch::Entry& v) {
+            return u.mn0 < v.mn0 || (u.mn0 == v.mn0 && u.index < v.index);
+          });
+          swept = true;
+        }
+      }
       for (uint32_t p = b; p + 1 < e; ++p) {
         const Scratch::Entry& ea = entries[p];
         for (uint32_t q = p + 1; q < e; ++q) {
           const Scratch::Entry& eb = entries[q];
+          if (swept && !(eb.mn0 < ea.mx0)) break;
           if (!(ea.mn0 < eb.mx0 && eb.mn0 < ea.mx0 && ea.mn1 < eb.mx1 && eb.mn1 < ea.mx1)) continue;
           // Report the pair only from the cell holding the low corner of the
           // two boxes' intersection, so it is found once. The cell of a
@@ -231,8 +248,11 @@ void FindPairs(Scratch& s) {
           if (std::max(ea.c0, eb.c0) != x || std::max(ea.c1, eb.c1) != y) continue;
           const WorldShape& sa = sh[ea.index];
           const WorldShape& sb = sh[eb.index];
-          if (BoxesOverlap(sa, sb) && ShapesOverlap(sa, sb))
-            s.keys.push_back(uint64_t(uint32_t(ea.index)) << 32 | uint32_t(eb.index));
+          if (BoxesOverlap(sa, sb) && ShapesOverlap(sa, sb)) {
+            const uint32_t lo = uint32_t(std::min(ea.index, eb.index));
+            const uint32_t hi = uint32_t(std::max(ea.index, eb.index));
+            s.keys.push_back(uint64_t(lo) << 32 | hi);
+          }
         }
       }
     }

@@ -303,7 +303,13 @@ void Scene::Step(float dt) {
   // components, then their objects and caches, a few places ahead.
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < count; ++i) {
-    if (i + 2 * kAhead < count) __builtin_prefetch(components_[i + 2 * kAhead]);
+    if (i + 2 * kAhead < count) {
+      // Game components run to a few cache lines (a soldier's road, timers).
+      const char* at = reinterpret_cast<const char*>(components_[i + 2 * kAhead]);
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + 64);
+      __builtin_prefetch(at + 128);
+    }
     if (i + kAhead < count) {
       const SceneObject* ahead = components_[i + kAhead]->object_;
       __builtin_prefetch(ahead);

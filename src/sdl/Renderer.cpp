@@ -212,6 +212,28 @@ struct GpuMesh {
   bool farLooked = false;
   std::string name;
   std::vector<Instance> opaque, transparent;
+  // The vertices (kMeshFloats each) and indices kept on the CPU for small
+  // meshes, which are drawn merged (see kMergeVertices).
+  std::vector<float> cpuVertices;
+  std::vector<uint32_t> cpuIndices;
+};
+
+constexpr int kMeshFloats = 10;  // position, normal, colour
+
+// Software GL pays a fixed cost for every instance of an instanced draw, so a
+// crowd of small models (soldiers, wall blocks, sparks) is cheaper placed in
+// world space on the CPU and drawn as one batch. Meshes up to this many
+// vertices go that way once they have kMergeMinInstances instances.
+constexpr size_t kMergeVertices = 64;
+constexpr size_t kMergeMinInstances = 8;
+
+// A vertex of the merged batch: world position and normal, the colour times
+// the material colour, and the emission.
+struct MergedVertex {
+  float pos[3];
+  float normal[3];
+  Color color;
+  Color emission;
 };
 
 struct UiVertex {
@@ -360,6 +382,11 @@ struct Renderer::Impl {
   std::unordered_set<std::string> missingMeshes;
   std::vector<GpuMesh*> used;  // meshes with instances this frame
   std::vector<Instance> upload;
+  std::vector<std::pair<GpuMesh*, size_t>> ranges;
+  GLuint mergedVao = 0, mergedVbo = 0, mergedIbo = 0;
+  size_t mergedCapacity = 0, mergedIndexCapacity = 0;
+  std::vector<MergedVertex> merged;
+  std::vector<uint32_t> mergedIndices;
   std::vector<UiVertex> ui;          // the interface, hierarchy order
   std::vector<UiVertex> labelVerts;  // world labels, under the interface
   std::vector<UiVertex>* target = &ui;
@@ -391,6 +418,8 @@ struct Renderer::Impl {
   void Text(const std::string& s, float px, float cx, float cy, const Color& c, float outlinePx);
   void Disc(float cx, float cy, float r, const Color& c, float softness);
   void DrawMeshes(bool transparent);
+  void AppendMerged(const GpuMesh& m, const std::vector<Instance>& list);
+  void DrawMerged();
   void DrawUi();
 };
 
@@ -442,6 +471,14 @@ GpuMesh* Renderer::Impl::Mesh(const std::string& name) {
   for (uint32_t i : src->indices)
     if (i < n) idx.push_back(i);
   m->indexCount = GLsizei(idx.size() / 3 * 3);
+  idx.resize(size_t(m->indexCount));
+  if (n <= kMergeVertices) {
+    m->cpuVertices = v;
+    m->cpuIndices = idx;
+  } else {
+    m->cpuVertices.clear();
+    m->cpuIndices.clear();
+  }
 
   gl.BindVertexArray(m->vao);
   gl.BindBuffer(GL_ARRAY_BUFFER, m->vbo);
@@ -719,24 +756,82 @@ void Renderer::Impl::Collect(const SceneObject& o, bool inUi, float uiRotation) 
   for (const auto& ch : o.children()) Collect(*ch, false, 0);
 }
 
+void Renderer::Impl::AppendMerged(const GpuMesh& m, const std::vector<Instance>& list) {
+  const size_t nv = m.cpuVertices.size() / kMeshFloats;
+  const size_t first = merged.size();
+  merged.resize(first + nv * list.size());
+  MergedVertex* out = merged.data() + first;
+  for (const Instance& in : list) {
+    const float* t = in.model;
+    const uint32_t base = uint32_t(out - merged.data());
+    for (size_t i = 0; i < nv; ++i, ++out) {
+      const float* v = &m.cpuVertices[i * kMeshFloats];
+      out->pos[0] = t[0] * v[0] + t[4] * v[1] + t[8] * v[2] + t[12];
+      out->pos[1] = t[1] * v[0] + t[5] * v[1] + t[9] * v[2] + t[13];
+      out->pos[2] = t[2] * v[0] + t[6] * v[1] + t[10] * v[2] + t[14];
+      // The shader normalises; the upper 3x3 is enough, as in the instanced
+      // path.
+      out->normal[0] = t[0] * v[3] + t[4] * v[4] + t[8] * v[5];
+      out->normal[1] = t[1] * v[3] + t[5] * v[4] + t[9] * v[5];
+      out->normal[2] = t[2] * v[3] + t[6] * v[4] + t[10] * v[5];
+      out->color = {v[6] * in.color.r, v[7] * in.color.g, v[8] * in.color.b, v[9] * in.color.a};
+      out->emission = in.emission;
+    }
+    for (uint32_t idx : m.cpuIndices) mergedIndices.push_back(base + idx);
+  }
+}
+
+void Renderer::Impl::DrawMerged() {
+  if (mergedIndices.empty()) {
+    merged.clear();
+    return;
+  }
+  gl.BindVertexArray(mergedVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, mergedVbo);
+  const size_t bytes = merged.size() * sizeof(MergedVertex);
+  if (bytes > mergedCapacity) mergedCapacity = std::max(bytes, mergedCapacity * 2);
+  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedCapacity), nullptr, GL_STREAM_DRAW);
+  gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), merged.data());
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo);
+  const size_t ibytes = mergedIndices.size() * sizeof(uint32_t);
+  if (ibytes > mergedIndexCapacity)
+    mergedIndexCapacity = std::max(ibytes, mergedIndexCapacity * 2);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndexCapacity), nullptr, GL_STREAM_DRAW);
+  gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), mergedIndices.data());
+  // The instance attributes stay off in this array: their constant values
+  // make an identity model matrix and a white material.
+  gl.VertexAttrib4f(3, 1, 0, 0, 0);
+  gl.VertexAttrib4f(4, 0, 1, 0, 0);
+  gl.VertexAttrib4f(5, 0, 0, 1, 0);
+  gl.VertexAttrib4f(6, 0, 0, 0, 1);
+  gl.VertexAttrib4f(7, 1, 1, 1, 1);
+  gl.DrawElements(GL_TRIANGLES, GLsizei(mergedIndices.size()), GL_UNSIGNED_INT, nullptr);
+  gl.BindVertexArray(0);
+  ++stats.drawCalls;
+  merged.clear();
+  mergedIndices.clear();
+}
+
 void Renderer::Impl::DrawMeshes(bool transparent) {
   upload.clear();
-  std::vector<std::pair<GpuMesh*, size_t>> ranges;
+  ranges.clear();
   for (GpuMesh* m : used) {
     auto& list = transparent ? m->transparent : m->opaque;
     if (list.empty()) continue;
+    stats.instances += int(list.size());
+    if (!getenv("TW_NOMERGE") && !m->cpuVertices.empty() && list.size() >= kMergeMinInstances) {
+      AppendMerged(*m, list);
+      continue;
+    }
     ranges.push_back({m, upload.size()});
     upload.insert(upload.end(), list.begin(), list.end());
   }
+  DrawMerged();
   if (upload.empty()) return;
   gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const size_t bytes = upload.size() * sizeof(Instance);
-  if (bytes > instanceCapacity) {
-    instanceCapacity = std::max(bytes, instanceCapacity * 2);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
-  } else {
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
-  }
+  if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
   gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), upload.data());
   for (auto& [m, first] : ranges) {
     const size_t count = (transparent ? m->transparent : m->opaque).size();
@@ -752,8 +847,6 @@ void Renderer::Impl::DrawMeshes(bool transparent) {
                            reinterpret_cast<void*>(base + 80));
     gl.DrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++stats.drawCalls;
-    stats.instances += int(count);
-    if (getenv("TW_DUMPX")) fprintf(stderr, "DUMP %s %s n=%zu tris=%d\n", m->name.c_str(), transparent ? "T" : "O", count, m->indexCount / 3);
   }
   gl.BindVertexArray(0);
 }
@@ -804,6 +897,25 @@ bool Renderer::Init(std::string& error) {
   gl.UseProgram(0);
 
   gl.GenBuffers(1, &d.instanceVbo);
+
+  gl.GenVertexArrays(1, &d.mergedVao);
+  gl.GenBuffers(1, &d.mergedVbo);
+  gl.GenBuffers(1, &d.mergedIbo);
+  gl.BindVertexArray(d.mergedVao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, d.mergedVbo);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mergedIbo);
+  {
+    const GLsizei stride = sizeof(MergedVertex);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    gl.EnableVertexAttribArray(8);
+    gl.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
+  }
+  gl.BindVertexArray(0);
 
   gl.GenVertexArrays(1, &d.uiVao);
   gl.GenBuffers(1, &d.uiVbo);

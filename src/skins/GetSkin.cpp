@@ -15,6 +15,8 @@
 #include "skins/SkinData.h"
 
 namespace {
+constexpr const char* kClosePicture = "Texture/UI/close";
+
 void ShowChild(SceneObject* item, const char* name, bool shown) {
   if (!item) return;
   if (SceneObject* c = item->findChild(name)) c->setActive(shown);
@@ -43,6 +45,34 @@ int ItemNumber(const std::string& name) {
     v = v * 10 + (c - '0');
   }
   return v;
+}
+
+// The skin models are built y up, facing -z. The preview's own turn
+// ((75, 0, 180) for soldiers, (75, 0, 0) for decorations) and the turn of
+// its "box" (kept x and z for soldiers, forced to (-80, y, 10) for
+// decorations) would show them upside down or tumbling, so the preview copy
+// is set right here: a soldier's box starts half a turn about z (head up)
+// and y (its face, which points along +z, to the viewer); a decoration's mesh moves to a grandchild of
+// the box that undoes the forced tilt, so it spins upright.
+void StandUpright(SceneObject* preview, int skintype) {
+  SceneObject* box = preview ? preview->findChild("box") : nullptr;
+  if (!box) return;
+  if (skintype == 1) {
+    box->setLocalEulerAngles(Vec3(0, 180, 180));
+    return;
+  }
+  box->setLocalEulerAngles(Vec3(-80, 0, 10));
+  MeshRenderer* drawn = box->renderer();
+  if (!drawn) return;
+  Scene& scene = Scene::Current();
+  SceneObject* untilt = scene.CreateObject("untilt", box);
+  untilt->setLocalEulerAngles(Vec3(0, 0, -10));
+  SceneObject* mesh = scene.CreateObject("upright", untilt);
+  mesh->setLocalEulerAngles(Vec3(80, 0, 0));
+  MeshRenderer* copy = mesh->addRenderer();
+  copy->mesh = drawn->mesh;
+  copy->materials = drawn->materials;
+  drawn->enabled = false;
 }
 }  // namespace
 
@@ -166,6 +196,7 @@ void GetSkin::ChangeShow(int skintype, int num) {
     model->setLocalEulerAngles(Vec3(75, 0, 0));
     model->setLocalScale(Vec3(6, 6, 6));
   }
+  StandUpright(model, nowtagtype);
   showgo = model;
 }
 
@@ -223,13 +254,24 @@ GetSkin* BuildSkinScreen(SceneObject* skinshop) {
     panel->color = Color{0.16f, 0.18f, 0.24f, 0.92f};
   }
 
+  // Layout from the top: title and close button, the turning preview (the
+  // camera the screen sets puts it a little above the middle), the tag
+  // buttons, then the items.
+  SceneObject* title = scene.CreateObject("SkinTitle", skinshop);
+  UiElement* tu = title->addUi();
+  tu->catchesPointer = false;
+  tu->size = Vec2{300, 60};
+  tu->color = Color{0, 0, 0, 0};
+  title->setLocalPosition(Vec3(0, 420, 0));
+  Caption(title, "Skins", 44);
+
   SceneObject* choose = scene.CreateObject("Choose", skinshop);
   choose->addUi()->catchesPointer = false;
   choose->ui()->color = Color{0, 0, 0, 0};
   SceneObject* tags = scene.CreateObject("ChooseTag", choose);
   tags->addUi()->catchesPointer = false;
   tags->ui()->color = Color{0, 0, 0, 0};
-  tags->setLocalPosition(Vec3(0, 40, 0));
+  tags->setLocalPosition(Vec3(0, -60, 0));
   for (int i = 1; i <= 3; ++i) {
     SceneObject* b = scene.CreateObject("tagground" + std::to_string(i), tags);
     UiElement* ui = b->addUi();
@@ -242,27 +284,23 @@ GetSkin* BuildSkinScreen(SceneObject* skinshop) {
 
   // Items are laid out 300 pixels apart; the list is drawn at half size so
   // three columns fit a phone's portrait width.
-  SceneObject* title = scene.CreateObject("SkinTitle", skinshop);
-  UiElement* tu = title->addUi();
-  tu->catchesPointer = false;
-  tu->size = Vec2{300, 60};
-  tu->color = Color{0, 0, 0, 0};
-  title->setLocalPosition(Vec3(-90, 430, 0));
-  Caption(title, "Skins", 40);
-
   SceneObject* list = scene.CreateObject("chooselist", skinshop);
   list->addUi()->catchesPointer = false;
   list->ui()->color = Color{0, 0, 0, 0};
-  list->setLocalPosition(Vec3(0, -500, 0));
+  list->setLocalPosition(Vec3(0, -580, 0));
   list->setLocalScale(Vec3(0.5f, 0.5f, 1));
 
   SceneObject* close = scene.CreateObject("CloseBtn", skinshop);
   UiElement* cu = close->addUi();
-  cu->size = Vec2{110, 60};
-  cu->color = Color{0.85f, 0.3f, 0.3f, 1};
-  close->setLocalPosition(Vec3(200, 430, 0));
-  Caption(close, "Close", 26);
-  if (Resources::Has("Texture/chooseUI/close")) cu->picture = "Texture/chooseUI/close";
+  cu->size = Vec2{76, 76};
+  close->setLocalPosition(Vec3(215, 420, 0));
+  if (Resources::Has(kClosePicture)) {
+    cu->picture = kClosePicture;
+    cu->color = Color{1, 1, 1, 1};
+  } else {
+    cu->color = Color{0.85f, 0.3f, 0.3f, 1};
+    Caption(close, "X", 36);
+  }
 
   GetSkin* screen = skinshop->getComponent<GetSkin>();
   if (!screen) screen = skinshop->addComponent<GetSkin>();
