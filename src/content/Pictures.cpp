@@ -485,14 +485,15 @@ void SettingIcons() {
   }
 }
 
-void Ribbon(const std::string& path, Rgba top, Rgba bottom) {
+// The win ribbon wears three gold stars; the lose ribbon goes without.
+void Ribbon(const std::string& path, Rgba top, Rgba bottom, bool stars) {
   Canvas c(512, 160);
   const Rgba fold = Mix(bottom, Rgba{0, 0, 0, 1}, 0.35f);
   c.Fill(Poly({{0, 50}, {70, 50}, {70, 140}, {0, 140}, {28, 95}}), fold);
   c.Fill(Poly({{512, 50}, {442, 50}, {442, 140}, {512, 140}, {484, 95}}), fold);
   c.Fill(RoundRect(40, 20, 472, 128, 14), VGrad(top, bottom, 20, 128));
   c.Fill(RoundRect(56, 28, 456, 52, 10), Rgba{1, 1, 1, 0.25f});
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; stars && i < 3; ++i)
     c.Fill(Star(196 + i * 60.f, 16 + (i == 1 ? -4.f : 4.f), 18, 8, 5), Rgba{1.0f, 0.86f, 0.25f, 1});
   Save(path, c);
 }
@@ -515,8 +516,8 @@ void DrawAll() {
   Close();
   Marks();
   SettingIcons();
-  Ribbon("Texture/UI/win", {1.0f, 0.72f, 0.25f, 1}, {0.92f, 0.42f, 0.12f, 1});
-  Ribbon("Texture/UI/lose", {0.55f, 0.6f, 0.72f, 1}, {0.32f, 0.36f, 0.48f, 1});
+  Ribbon("Texture/UI/win", {1.0f, 0.72f, 0.25f, 1}, {0.92f, 0.42f, 0.12f, 1}, true);
+  Ribbon("Texture/UI/lose", {0.55f, 0.6f, 0.72f, 1}, {0.32f, 0.36f, 0.48f, 1}, false);
 }
 
 }  // namespace

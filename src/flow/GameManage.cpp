@@ -54,6 +54,16 @@ bool GameManage::LevelPlayable(int level, std::string* reason) {
   return true;
 }
 
+int GameManage::HighestPlayableBelow(int level) {
+  // Level files are numbered densely from 1; a search further down than a
+  // few thousand levels only happens with a damaged store.
+  constexpr int kSearchDepth = 5000;
+  const int top = level > 1 ? level - 1 : 1;
+  for (int l = top; l >= 1 && l > top - kSearchDepth; --l)
+    if (LevelPlayable(l)) return l;
+  return 1;
+}
+
 SceneObject* GameManage::Slot(int mapnum) const { return mapnum == 1 ? map.get() : map2.get(); }
 
 MapScripts* GameManage::SlotScripts(int mapnum) const {
@@ -71,10 +81,12 @@ void GameManage::Start() {
   int level = startLevel > 0 ? startLevel : player.getLevelInfo();
   std::string reason;
   if (!LevelPlayable(level, &reason)) {
-    // A start level without a usable file (an old save, a mistyped --level)
-    // falls back to the stored level, then to the first one.
+    // A start level without a usable file (a mistyped --level, a save from a
+    // build with more levels) falls back to the stored level, else to the
+    // highest playable level below it: a player who got far never lands
+    // back on level 1 and loses the progress stored over it.
     int fallback = player.getLevelInfo();
-    if (fallback == level || !LevelPlayable(fallback)) fallback = 1;
+    if (fallback == level || !LevelPlayable(fallback)) fallback = HighestPlayableBelow(fallback);
     Log::Error("level " + std::to_string(level) + " cannot be played (" + reason +
                "); starting at level " + std::to_string(fallback));
     level = fallback;

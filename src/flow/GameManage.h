@@ -86,4 +86,6 @@ class GameManage : public ComponentOf<GameManage> {
 
   /// Whether a level's file exists and is accepted; reason says why not.
   static bool LevelPlayable(int level, std::string* reason = nullptr);
+  /// The highest playable level below `level` (1 when none is found).
+  static int HighestPlayableBelow(int level);
 };

@@ -259,9 +259,23 @@ TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
 }
 
 TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
-  GameHarness g(2, 500);
-  EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 2);
-  EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+  // Levels 1 to 10 ship. A stored level without a file (a save from a build
+  // with more levels) must not send the player back to level 1.
+  struct Case {
+    int stored, start, expected;
+  } cases[] = {
+      {2, 500, 2},    // mistyped --level: the stored level
+      {40, 0, 10},    // stored beyond the last file: the highest level below it
+      {40, 500, 10},  // both unusable
+      {0, 500, 1},    // nothing stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored) + ", start " + std::to_string(c.start));
+    GameHarness g(c.stored, c.start);
+    EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), c.expected);
+    EXPECT_EQ(g.label(), "Level: " + std::to_string(c.expected));
+    EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+  }
 }
 
 TEST(GameManageTest, OpenSkinHidesTheLevelAndParksTheCamera) {
