@@ -114,8 +114,9 @@ void GetSkin::SetSkin() {
         std::to_string(i);
     if (SceneObject* icon = item->findChild("icon")) {
       UiElement* ui = icon->ui() ? icon->ui() : icon->addUi();
-      // A missing picture leaves the icon blank (the registry logs the path).
-      ui->picture = Resources::LoadPicture(picture) ? picture : std::string();
+      // The renderer draws a missing picture blank and logs its path once;
+      // a headless run makes no pictures at all and draws nothing.
+      ui->picture = picture;
     }
   }
   ischoose = true;

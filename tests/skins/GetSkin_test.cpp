@@ -100,7 +100,9 @@ TEST_F(GetSkinTest, ListLayoutAndIcons) {
     EXPECT_EQ(Item(i)->parent(), screen_->chooselist.get());
   }
   EXPECT_EQ(Item(2)->findChild("icon")->ui()->picture, "Texture/soldiericon/sold2");
-  EXPECT_EQ(Item(5)->findChild("icon")->ui()->picture, "") << "missing picture: blank icon";
+  // Item 5's picture is not made in this fixture: the icon still names it
+  // and the renderer draws it blank.
+  EXPECT_EQ(Item(5)->findChild("icon")->ui()->picture, "Texture/soldiericon/sold5");
   EXPECT_TRUE(screen_->ischoose);
   // Every item lies on the screen and answers the hit test with itself.
   for (int i = 1; i <= 5; ++i) {
