@@ -148,15 +148,18 @@ void GameManage::LoseClick() {
   GameData& game = GameData::GetInstance();
   const int now = game.nowmap;
   Trace::Event("button", {{"name", "rePlayBtn"}});
-  cleanMap(now);
+  if (MapScripts* scripts = RebuildSlot(now)) scripts->startAI();
+}
+
+MapScripts* GameManage::RebuildSlot(int mapnum) {
+  cleanMap(mapnum);
   initUI();
-  if (EnemyAI* ai = SlotAI(now)) ai->clear();
-  Show(ObjectRef(Slot(now)), true);
-  if (MapScripts* scripts = SlotScripts(now)) {
-    if (scripts->initGrounds())
-      PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
-    scripts->startAI();
-  }
+  if (EnemyAI* ai = SlotAI(mapnum)) ai->clear();
+  Show(ObjectRef(Slot(mapnum)), true);
+  MapScripts* scripts = SlotScripts(mapnum);
+  if (scripts && scripts->initGrounds())
+    PlaceLevelExtras(Slot(mapnum), PlayerData::GetInstance().getLevelInfo());
+  return scripts;
 }
 
 void GameManage::NextClick() {
@@ -227,17 +230,10 @@ void GameManage::RefeshDeBug() {
   if (SceneObject* slot = Slot(now)) slot->setPosition(slotHome[now - 1]);
   game.SetCamera(-game.cameraaddz, -game.cameraaphicSize);
 
-  cleanMap(now);
-  initUI();
-  if (EnemyAI* ai = SlotAI(now)) ai->clear();
   // The rebuild goes into the current slot, which is the one shown, also
   // after a slide to slot 2.
-  Show(ObjectRef(Slot(now)), true);
-  if (MapScripts* scripts = SlotScripts(now)) {
-    if (scripts->initGrounds())
-      PlaceLevelExtras(Slot(now), PlayerData::GetInstance().getLevelInfo());
+  if (MapScripts* scripts = RebuildSlot(now))
     StartSequence(scripts->VictoryCamera(3));  // the start screen's view, as at game start
-  }
   Show(backgroundlose, true);
   Show(playBtn, true);
   Show(levelText, true);

@@ -82,6 +82,10 @@ class GameManage : public ComponentOf<GameManage> {
   /// The slot object for a slot number (1: map, anything else: map2).
   SceneObject* Slot(int mapnum) const;
   MapScripts* SlotScripts(int mapnum) const;
+  /// Empties a slot, resets the screens and its AI, shows it and builds the
+  /// current level in it (with the level's boss doll). Returns the slot's
+  /// map scripts for the camera sequence that follows.
+  MapScripts* RebuildSlot(int mapnum);
   EnemyAI* SlotAI(int mapnum) const;
 
   /// Whether a level's file exists and is accepted; reason says why not.
