@@ -243,6 +243,44 @@ struct UiVertex {
   Color outline;
 };
 
+// A buffer refilled every frame. Its storage is made again only when the
+// data outgrows it, or after the data has stayed far below it for a while (a
+// burst of effects is over): software GL zeroes and faults in fresh storage
+// page by page, which cost more than the draws themselves when it was done
+// every frame.
+struct StreamBuffer {
+  GLuint id = 0;
+  size_t capacity = 0;
+  int smallFrames = 0;
+
+  void Upload(GLenum target, const void* data, size_t bytes) {
+    constexpr size_t kGrain = 64 * 1024;
+    constexpr int kShrinkAfter = 90;  // frames
+    gl.BindBuffer(target, id);
+    bool remake = bytes > capacity;
+    if (!remake && capacity > 4 * kGrain && bytes < capacity / 4) {
+      remake = ++smallFrames > kShrinkAfter;
+    } else {
+      smallFrames = 0;
+    }
+    if (remake) {
+      capacity = (std::max(bytes + bytes / 4, kGrain) + kGrain - 1) / kGrain * kGrain;
+      gl.BufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+      smallFrames = 0;
+    }
+    if (bytes > 0) gl.BufferSubData(target, 0, GLsizeiptr(bytes), data);
+  }
+};
+
+// The streamed buffers of one batch. Batches take turns over a few sets, so
+// that filling one never waits for the GL to finish reading the previous
+// frame's.
+struct StreamSet {
+  GLuint mergedVao = 0, uiVao = 0;
+  StreamBuffer mergedVertices, mergedIndices, instances, ui;
+};
+constexpr int kStreamSets = 3;
+
 // Pictures packed into one texture so that the whole interface is one draw.
 class PictureAtlas {
  public:
@@ -371,20 +409,26 @@ struct Renderer::Impl {
 
   GLuint meshProgram = 0, uiProgram = 0;
   GLint uViewProj = -1, uLightDir = -1, uScreen = -1, uPictures = -1, uFont = -1;
-  GLuint instanceVbo = 0;
-  size_t instanceCapacity = 0;
-  GLuint uiVao = 0, uiVbo = 0;
-  size_t uiCapacity = 0;
+  StreamSet sets[kStreamSets];
+  int setIndex = 0;
   GLuint fontTex = 0;
   Font font;
   PictureAtlas pictures;
   std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes;
   std::unordered_set<std::string> missingMeshes;
   std::vector<GpuMesh*> used;  // meshes with instances this frame
+  // The meshes of one batch, both passes, gathered and uploaded at once.
+  struct Range {
+    GpuMesh* mesh;
+    size_t first, count;  // instances in `upload`
+  };
+  struct Pass {
+    size_t mergedFirst = 0, mergedCount = 0;  // indices in `mergedIndices`
+    size_t rangeFirst = 0, rangeCount = 0;    // entries of `ranges`
+  };
+  Pass passes[2];  // opaque, transparent
   std::vector<Instance> upload;
-  std::vector<std::pair<GpuMesh*, size_t>> ranges;
-  GLuint mergedVao = 0, mergedVbo = 0, mergedIbo = 0;
-  size_t mergedCapacity = 0, mergedIndexCapacity = 0;
+  std::vector<Range> ranges;
   std::vector<MergedVertex> merged;
   std::vector<uint32_t> mergedIndices;
   std::vector<UiVertex> ui;          // the interface, hierarchy order
@@ -417,9 +461,10 @@ struct Renderer::Impl {
             float v1, const Color& c, float mode, float p1, float p2, const Color& outline);
   void Text(const std::string& s, float px, float cx, float cy, const Color& c, float outlinePx);
   void Disc(float cx, float cy, float r, const Color& c, float softness);
+  StreamSet& set() { return sets[setIndex]; }
+  void PrepareMeshes();
   void DrawMeshes(bool transparent);
   void AppendMerged(const GpuMesh& m, const std::vector<Instance>& list);
-  void DrawMerged();
   void DrawUi();
 };
 
@@ -760,6 +805,10 @@ void Renderer::Impl::AppendMerged(const GpuMesh& m, const std::vector<Instance>&
   const size_t nv = m.cpuVertices.size() / kMeshFloats;
   const size_t first = merged.size();
   merged.resize(first + nv * list.size());
+  const size_t ni = m.cpuIndices.size();
+  const size_t firstIndex = mergedIndices.size();
+  mergedIndices.resize(firstIndex + ni * list.size());
+  uint32_t* outIndex = mergedIndices.data() + firstIndex;
   MergedVertex* out = merged.data() + first;
   for (const Instance& in : list) {
     const float* t = in.model;
@@ -777,67 +826,63 @@ void Renderer::Impl::AppendMerged(const GpuMesh& m, const std::vector<Instance>&
       out->color = {v[6] * in.color.r, v[7] * in.color.g, v[8] * in.color.b, v[9] * in.color.a};
       out->emission = in.emission;
     }
-    for (uint32_t idx : m.cpuIndices) mergedIndices.push_back(base + idx);
+    for (uint32_t idx : m.cpuIndices) *outIndex++ = base + idx;
   }
 }
 
-void Renderer::Impl::DrawMerged() {
-  if (mergedIndices.empty()) {
-    merged.clear();
-    return;
-  }
-  gl.BindVertexArray(mergedVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, mergedVbo);
-  const size_t bytes = merged.size() * sizeof(MergedVertex);
-  if (bytes > mergedCapacity) mergedCapacity = std::max(bytes, mergedCapacity * 2);
-  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedCapacity), nullptr, GL_STREAM_DRAW);
-  gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), merged.data());
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo);
-  const size_t ibytes = mergedIndices.size() * sizeof(uint32_t);
-  if (ibytes > mergedIndexCapacity)
-    mergedIndexCapacity = std::max(ibytes, mergedIndexCapacity * 2);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndexCapacity), nullptr, GL_STREAM_DRAW);
-  gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), mergedIndices.data());
-  // The instance attributes stay off in this array: their constant values
-  // make an identity model matrix and a white material.
-  gl.VertexAttrib4f(3, 1, 0, 0, 0);
-  gl.VertexAttrib4f(4, 0, 1, 0, 0);
-  gl.VertexAttrib4f(5, 0, 0, 1, 0);
-  gl.VertexAttrib4f(6, 0, 0, 0, 1);
-  gl.VertexAttrib4f(7, 1, 1, 1, 1);
-  gl.DrawElements(GL_TRIANGLES, GLsizei(mergedIndices.size()), GL_UNSIGNED_INT, nullptr);
-  gl.BindVertexArray(0);
-  ++stats.drawCalls;
+void Renderer::Impl::PrepareMeshes() {
+  upload.clear();
+  ranges.clear();
   merged.clear();
   mergedIndices.clear();
+  for (int t = 0; t < 2; ++t) {
+    Pass& p = passes[t];
+    p.mergedFirst = mergedIndices.size();
+    p.rangeFirst = ranges.size();
+    for (GpuMesh* m : used) {
+      const auto& list = t ? m->transparent : m->opaque;
+      if (list.empty()) continue;
+      stats.instances += int(list.size());
+      if (!m->cpuVertices.empty() && list.size() >= kMergeMinInstances) {
+        AppendMerged(*m, list);
+        continue;
+      }
+      ranges.push_back({m, upload.size(), list.size()});
+      upload.insert(upload.end(), list.begin(), list.end());
+    }
+    p.mergedCount = mergedIndices.size() - p.mergedFirst;
+    p.rangeCount = ranges.size() - p.rangeFirst;
+  }
+  StreamSet& s = set();
+  gl.BindVertexArray(s.mergedVao);
+  s.mergedVertices.Upload(GL_ARRAY_BUFFER, merged.data(), merged.size() * sizeof(MergedVertex));
+  s.mergedIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, mergedIndices.data(),
+                         mergedIndices.size() * sizeof(uint32_t));
+  gl.BindVertexArray(0);
+  s.instances.Upload(GL_ARRAY_BUFFER, upload.data(), upload.size() * sizeof(Instance));
 }
 
 void Renderer::Impl::DrawMeshes(bool transparent) {
-  upload.clear();
-  ranges.clear();
-  for (GpuMesh* m : used) {
-    auto& list = transparent ? m->transparent : m->opaque;
-    if (list.empty()) continue;
-    stats.instances += int(list.size());
-    if (!getenv("TW_NOMERGE") && !m->cpuVertices.empty() && list.size() >= kMergeMinInstances) {
-      AppendMerged(*m, list);
-      continue;
-    }
-    ranges.push_back({m, upload.size()});
-    upload.insert(upload.end(), list.begin(), list.end());
+  const Pass& p = passes[transparent ? 1 : 0];
+  StreamSet& s = set();
+  if (p.mergedCount > 0) {
+    gl.BindVertexArray(s.mergedVao);
+    // The instance attributes stay off in this array: their constant values
+    // make an identity model matrix and a white material.
+    gl.VertexAttrib4f(3, 1, 0, 0, 0);
+    gl.VertexAttrib4f(4, 0, 1, 0, 0);
+    gl.VertexAttrib4f(5, 0, 0, 1, 0);
+    gl.VertexAttrib4f(6, 0, 0, 0, 1);
+    gl.VertexAttrib4f(7, 1, 1, 1, 1);
+    gl.DrawElements(GL_TRIANGLES, GLsizei(p.mergedCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(p.mergedFirst * sizeof(uint32_t)));
+    ++stats.drawCalls;
   }
-  DrawMerged();
-  if (upload.empty()) return;
-  gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  const size_t bytes = upload.size() * sizeof(Instance);
-  if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
-  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
-  gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), upload.data());
-  for (auto& [m, first] : ranges) {
-    const size_t count = (transparent ? m->transparent : m->opaque).size();
-    gl.BindVertexArray(m->vao);
-    gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const size_t base = first * sizeof(Instance);
+  for (size_t r = p.rangeFirst; r < p.rangeFirst + p.rangeCount; ++r) {
+    const Range& range = ranges[r];
+    gl.BindVertexArray(range.mesh->vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, s.instances.id);
+    const size_t base = range.first * sizeof(Instance);
     for (int a = 0; a < 4; ++a)
       gl.VertexAttribPointer(GLuint(3 + a), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                              reinterpret_cast<void*>(base + size_t(a) * 16));
@@ -845,7 +890,8 @@ void Renderer::Impl::DrawMeshes(bool transparent) {
                            reinterpret_cast<void*>(base + 64));
     gl.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                            reinterpret_cast<void*>(base + 80));
-    gl.DrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    gl.DrawElementsInstanced(GL_TRIANGLES, range.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                             GLsizei(range.count));
     ++stats.drawCalls;
   }
   gl.BindVertexArray(0);
@@ -863,12 +909,9 @@ void Renderer::Impl::DrawUi() {
   gl.BindTexture(GL_TEXTURE_2D, pictures.texture());
   gl.ActiveTexture(GL_TEXTURE1);
   gl.BindTexture(GL_TEXTURE_2D, fontTex);
-  gl.BindVertexArray(uiVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo);
-  const size_t bytes = ui.size() * sizeof(UiVertex);
-  if (bytes > uiCapacity) uiCapacity = std::max(bytes, uiCapacity * 2);
-  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiCapacity), nullptr, GL_STREAM_DRAW);
-  gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), ui.data());
+  StreamSet& s = set();
+  gl.BindVertexArray(s.uiVao);
+  s.ui.Upload(GL_ARRAY_BUFFER, ui.data(), ui.size() * sizeof(UiVertex));
   gl.DrawArrays(GL_TRIANGLES, 0, GLsizei(ui.size()));
   ++stats.drawCalls;
   gl.BindVertexArray(0);
@@ -896,16 +939,17 @@ bool Renderer::Init(std::string& error) {
   gl.Uniform1i(d.uFont, 1);
   gl.UseProgram(0);
 
-  gl.GenBuffers(1, &d.instanceVbo);
+  for (StreamSet& set : d.sets) {
+    gl.GenBuffers(1, &set.mergedVertices.id);
+    gl.GenBuffers(1, &set.mergedIndices.id);
+    gl.GenBuffers(1, &set.instances.id);
+    gl.GenBuffers(1, &set.ui.id);
 
-  gl.GenVertexArrays(1, &d.mergedVao);
-  gl.GenBuffers(1, &d.mergedVbo);
-  gl.GenBuffers(1, &d.mergedIbo);
-  gl.BindVertexArray(d.mergedVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, d.mergedVbo);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mergedIbo);
-  {
-    const GLsizei stride = sizeof(MergedVertex);
+    gl.GenVertexArrays(1, &set.mergedVao);
+    gl.BindVertexArray(set.mergedVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, set.mergedVertices.id);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.mergedIndices.id);
+    GLsizei stride = sizeof(MergedVertex);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     gl.EnableVertexAttribArray(1);
@@ -914,25 +958,24 @@ bool Renderer::Init(std::string& error) {
     gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
     gl.EnableVertexAttribArray(8);
     gl.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
-  }
-  gl.BindVertexArray(0);
+    gl.BindVertexArray(0);
 
-  gl.GenVertexArrays(1, &d.uiVao);
-  gl.GenBuffers(1, &d.uiVbo);
-  gl.BindVertexArray(d.uiVao);
-  gl.BindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-  const GLsizei stride = sizeof(UiVertex);
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
-  gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
-  gl.EnableVertexAttribArray(3);
-  gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
-  gl.EnableVertexAttribArray(4);
-  gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(48));
-  gl.BindVertexArray(0);
+    gl.GenVertexArrays(1, &set.uiVao);
+    gl.BindVertexArray(set.uiVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, set.ui.id);
+    stride = sizeof(UiVertex);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
+    gl.EnableVertexAttribArray(4);
+    gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(48));
+    gl.BindVertexArray(0);
+  }
 
   d.pictures.Init();
 
@@ -1007,19 +1050,21 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
       gl.Enable(GL_CULL_FACE);
       gl.FrontFace(GL_CW);
       gl.CullFace(GL_BACK);
-      if (!getenv("TW_NOOPQ")) d.DrawMeshes(false);
+      d.PrepareMeshes();
+      d.DrawMeshes(false);
       gl.Enable(GL_BLEND);
       gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl.DepthMask(GL_FALSE);
-      if (!getenv("TW_NOTR")) d.DrawMeshes(true);
+      d.DrawMeshes(true);
       gl.DepthMask(GL_TRUE);
       gl.Disable(GL_CULL_FACE);
     }
     gl.Disable(GL_DEPTH_TEST);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (!getenv("TW_NOUI")) d.DrawUi(); else d.ui.clear();
+    d.DrawUi();
     gl.Disable(GL_BLEND);
+    d.setIndex = (d.setIndex + 1) % kStreamSets;
   };
 
   // Top-level objects draw in their order: the world, then the interface

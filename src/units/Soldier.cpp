@@ -7,6 +7,7 @@
 #include "flow/PlayerData.h"
 #include "map/GroundScript.h"
 #include "skins/SkinData.h"
+#include "units/ToolData.h"
 
 namespace {
 
@@ -130,16 +131,8 @@ Vec3 Soldier::FrameMovement(int k) const {
 }
 
 float Soldier::GetAngle(float x, float y) {
-  constexpr float kDeg = 57.29578f;  // radians to degrees
-  if (x > 0) return y == 0 ? 0.0f : std::atan(y / x) * kDeg;
-  if (x < 0) {
-    if (y > 0) return 180.0f + std::atan(y / x) * kDeg;
-    if (y == 0) return 180.0f;
-    return -180.0f + std::atan(y / x) * kDeg;
-  }
-  if (y > 0) return 90.0f;
-  if (y < 0) return 270.0f;  // straight toward smaller columns reads 270, not -90
-  return 0.0f;
+  // The fort shells aim by the same table (0, -1 reads 270, 0, 0 reads 0).
+  return ToolData::GetInstance().GetAngle(x, y);
 }
 
 void Soldier::Start() {
