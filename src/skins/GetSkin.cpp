@@ -74,6 +74,17 @@ void StandUpright(SceneObject* preview, int skintype) {
   copy->materials = drawn->materials;
   drawn->enabled = false;
 }
+// The preview models keep the positions and sizes the screen gives them
+// under `showitem`; the stage itself is moved and scaled so that the model
+// turns large and centred between the title and the tag buttons, seen by the
+// skin screen's camera (at (4, 18, -13), size 15). A soldier is small, a
+// decoration already twice its size: each gets its own enlargement.
+void StagePreview(SceneObject* stage, const Vec3& modelPosition, int skintype) {
+  const Vec3 spot(4, 8.6f, -2.0f);  // where the model stands, in the world
+  const float scale = skintype == 1 ? 3.0f : 1.6f;
+  stage->setLocalScale(Vec3(scale, scale, scale));
+  stage->setLocalPosition(spot - modelPosition * scale);
+}
 }  // namespace
 
 void GetSkin::SetSkin() {
@@ -198,6 +209,7 @@ void GetSkin::ChangeShow(int skintype, int num) {
     model->setLocalScale(Vec3(6, 6, 6));
   }
   StandUpright(model, nowtagtype);
+  StagePreview(showitem.get(), model->localPosition(), nowtagtype);
   showgo = model;
 }
 
