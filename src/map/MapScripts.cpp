@@ -12,6 +12,18 @@ namespace {
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 // Ground tiles lie a little below the buildings and soldiers.
 constexpr float kGroundY = -0.45f;
+
+// A copy of a wall band (BottomWall from TopWall, RightWall from LeftWall)
+// holds the blocks of this build only. A replay empties the slot and builds
+// again in one frame, and the old blocks stay in the band until the frame
+// ends: their copies would double the band for the whole level.
+SceneObject* CopyBand(SceneObject* band, const std::string& name) {
+  SceneObject* copy = Instantiate(band, band->parent());
+  for (int i = band->childCount() - 1; i >= 0; --i)
+    if (band->child(i)->isMarkedForDestroy()) Scene::Current().DestroyImmediate(copy->child(i));
+  copy->setName(name);
+  return copy;
+}
 }  // namespace
 
 void MapScripts::onCopied(const CopyMap& m) {
@@ -144,8 +156,7 @@ void MapScripts::createWalls() {
                                      static_cast<float>(r)),
                           topWall.get(), 0, 1);
     }
-    SceneObject* bottom = Instantiate(topWall.get(), topWall->parent());
-    bottom->setName("BottomWall");
+    SceneObject* bottom = CopyBand(topWall.get(), "BottomWall");
     bottom->translateWorld(Vec3(0, 0, -height * (column + static_cast<float>(TOP_NUMS))));
   }
   if (leftWall) {
@@ -157,8 +168,7 @@ void MapScripts::createWalls() {
                             leftWall.get(), 0, 1);
       }
     }
-    SceneObject* right = Instantiate(leftWall.get(), leftWall->parent());
-    right->setName("RightWall");
+    SceneObject* right = CopyBand(leftWall.get(), "RightWall");
     right->translateWorld(Vec3(widht * (line + static_cast<float>(halfLeft)), 0, 0));
   }
 }

@@ -61,13 +61,17 @@ std::pair<Vec3, Vec3> Shell::GetPoint(float time1) const {
   const float a = startangle.x;
   const float ex = float(GetX(end));
   const float ey = float(GetY(end));
-  // A shell aimed at its own cell would divide by zero; it goes straight up.
-  const float along = roadlenth > 0 ? speed * std::cos(a) * time1 / roadlenth : 0.0f;
-  const float x = along * (ex - startx) + startx;
+  // The ground track, worked out factor by factor from left to right so that
+  // every shell lands on the same float positions. A shell aimed at its own
+  // cell would divide by zero; it goes straight up.
+  const bool moves = roadlenth > 0;
+  const float x = moves ? speed * (ex - startx) * std::cos(a) * time1 / roadlenth + startx
+                        : float(startx);
   const double rise = double(speed) * std::sin(double(a)) * time1 -
                       0.5 * double(addg) * double(time1) * double(time1);
   const float y = float(rise) - 0.5f;
-  const float r = along * (ey - starty) + starty;
+  const float r = moves ? speed * (ey - starty) * std::cos(a) * time1 / roadlenth + starty
+                        : float(starty);
   float pitch = 0;
   if (time1 != endtime / 2)
     pitch = std::atan((speed * std::sin(a) - addg * time1) / (speed * std::cos(a)));

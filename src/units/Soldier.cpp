@@ -165,8 +165,13 @@ void Soldier::Update(float dt) {
     }
     return;
   }
-  // Side soldiers of a wave set off 0.05 s after the centre one.
-  if (m_timer == 0 && object()->localPosition() != Vec3(0, 0, 0)) m_timer = -0.15f / moveSpeed;
+  // Side soldiers of a wave set off 0.05 s after the centre one. Only on the
+  // first walking step: with a frame time that divides the delay the timer
+  // comes back to exactly 0, and a second delay would follow, and another.
+  if (!lateStartChecked) {
+    lateStartChecked = true;
+    if (m_timer == 0 && object()->localPosition() != Vec3(0, 0, 0)) m_timer = -0.15f / moveSpeed;
+  }
   m_timer += dt;
   if (m_timer < 0 || Road.empty()) return;
 

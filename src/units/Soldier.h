@@ -40,6 +40,9 @@ class Soldier : public ComponentOf<Soldier> {
   float m_timer = 0;
   /// The soldier stands still for good (obstacle or the doll's stop switch).
   bool isstop = false;
+  /// Whether the late start of a side soldier has been looked at (once, on
+  /// its first walking step).
+  bool lateStartChecked = false;
 
   void Start() override;
   void Update(float dt) override;

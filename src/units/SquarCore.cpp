@@ -259,4 +259,7 @@ void SquarCore::HandOver(SquarCore& next) const {
   next.nowbuildnum = nowbuildnum;
   next.nowdecskinnum = nowdecskinnum;
   next.hat = hat;
+  // A building captured while sunk as a marked source or target is raised
+  // again by its new component once nothing marks it.
+  next.isdown = isdown;
 }

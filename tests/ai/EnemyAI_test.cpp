@@ -190,23 +190,98 @@ TEST(EnemyAITest, ChangeActionNumCountsOnlyComputerCamps) {
 }
 
 TEST(EnemyAITest, APassDrawsItsRandomNumbersInTheStatedOrder) {
-  // A pass that stops at the troop test draws the source pick only; one that
-  // stops at the act draw draws two.
+  // The draws come in this order: source pick, act, fort, best, one per tie
+  // among equally cheap forts, reinforcement; a pass that stops early draws
+  // no more. Each case counts the draws of one pass by the value that comes
+  // next from the same seed.
   struct Case {
+    const char* what;
     int troops;
+    float limit;
+    float isAction;
+    float isFort;
+    float fortTime;
+    bool twoForts;  // two forts at the same cost from the source
     int draws;
   };
-  for (Case c : {Case{5, 1}, Case{7, 2}}) {
-    AiBoard b(3, 1);
+  for (Case c : {
+           Case{"stops at the troop test", 5, 50, 0, 90, 90, false, 1},
+           Case{"stops at the act draw", 7, 50, 101, 90, 90, false, 2},
+           Case{"aims at a fort and finds none", 7, 50, 0, 90, 90, false, 4},
+           Case{"a tie between two forts", 7, 50, 0, 90, 90, true, 5},
+           Case{"another building, source below the limit", 7, 50, 0, 0, -1, false, 4},
+           Case{"another building, source at the limit", 50, 50, 0, 0, -1, false, 5},
+       }) {
+    AiBoard b(3, 3, c.limit);
     b.Add(0, "Enemy1", c.troops);
-    b.Add(100, "Our", 50);  // too strong: no order either way
-    b.ai->isAction = 101;   // every act draw stops the pass
+    b.Add(202, "Our", 1000);  // too strong: no order either way
+    if (c.twoForts) {
+      b.Add(200, "Fort", 1);  // three path nodes each way
+      b.Add(2, "Fort", 1);
+    }
+    b.ai->isAction = c.isAction;
+    b.ai->isFort = c.isFort;
+    b.ai->FortTime = c.fortTime;
     Random::Seed(11);
     std::vector<float> expected;
     for (int i = 0; i < c.draws + 1; ++i) expected.push_back(Random::Value());
     Random::Seed(11);
     b.ai->DecisionPass(2);
-    EXPECT_EQ(Random::Value(), expected[c.draws]) << c.troops;
+    EXPECT_EQ(Random::Value(), expected[c.draws]) << c.what;
+  }
+}
+
+TEST(EnemyAITest, TheFortDrawComesBeforeTheBestDraw) {
+  // With the fort weight set between the third and fourth draw of a seed,
+  // the camp aims at the fort exactly when the third draw is the smaller.
+  int fortSeeds = 0, otherSeeds = 0;
+  for (int seed = 1; seed <= 20; ++seed) {
+    AiBoard b(4, 3);
+    b.Add(0, "Enemy1", 20);
+    b.Add(100, "Our", 1);
+    b.Add(202, "Fort", 5);
+    b.ai->isAction = 0;
+    b.ai->FortTime = -1;  // the weight is isFort
+    Random::Seed(static_cast<uint64_t>(seed));
+    Random::Value();  // source pick
+    Random::Value();  // act draw
+    const float fort = 100 * Random::Value();
+    const float best = 100 * Random::Value();
+    b.ai->isFort = (fort + best) / 2;
+    Random::Seed(static_cast<uint64_t>(seed));
+    b.ai->DecisionPass(2);
+    const std::vector<int> path = AiBoard::OrderPath(b.ai->houseVector[0].get());
+    ASSERT_FALSE(path.empty()) << seed;
+    EXPECT_EQ(path.front(), fort < best ? 202 : 100) << seed;
+    ++(fort < best ? fortSeeds : otherSeeds);
+  }
+  EXPECT_GT(fortSeeds, 0);
+  EXPECT_GT(otherSeeds, 0);
+}
+
+TEST(EnemyAITest, TheFortWeightFollowsTheFortPhase) {
+  // The fort share of the orders: all of them while the phase runs, none
+  // once the weight is 0 or at the very moment the phase clock reads 0, and
+  // about 90 % after the phase.
+  struct Case {
+    float fortTime;
+    float isFort;
+    int minShare, maxShare;  // percent of the orders that go to the fort
+  };
+  for (Case c : {Case{10, 90, 100, 100}, Case{0, 90, 0, 0}, Case{-1, 90, 80, 97}, Case{10, 0, 0, 0},
+                 Case{-1, 0, 0, 0}}) {
+    AiBoard b(4, 3);
+    b.Add(0, "Enemy1", 20);
+    b.Add(100, "Our", 1);  // closer and weaker than the fort
+    b.Add(202, "Fort", 5);
+    b.ai->FortTime = c.fortTime;
+    b.ai->isFort = c.isFort;
+    std::map<int, int> t = b.Decide(2, 600);
+    const int orders = Orders(t);
+    ASSERT_GT(orders, 300) << c.fortTime << "/" << c.isFort;
+    const int share = 100 * t[202] / orders;
+    EXPECT_GE(share, c.minShare) << c.fortTime << "/" << c.isFort;
+    EXPECT_LE(share, c.maxShare) << c.fortTime << "/" << c.isFort;
   }
 }
 
@@ -275,9 +350,10 @@ TEST(EnemyAITest, TheDragArrowShowsBeyondAHundredPixels) {
     float angle;
   };
   for (Case c :
-       {Case{0, 0, false, 0}, Case{80, 0, false, 0}, Case{300, 0, true, 0}, Case{0, 300, true, 90},
-        Case{-300, 0, true, 180}, Case{0, -300, true, 270}, Case{-300, 300, true, 135},
-        Case{-300, -300, true, -135}, Case{300, 300, true, 45}}) {
+       {Case{0, 0, false, 0}, Case{80, 0, false, 0}, Case{100, 0, false, 0},
+        Case{0, -100, false, 0}, Case{102, 0, true, 0}, Case{300, 0, true, 0},
+        Case{0, 300, true, 90}, Case{-300, 0, true, 180}, Case{0, -300, true, 270},
+        Case{-300, 300, true, 135}, Case{-300, -300, true, -135}, Case{300, 300, true, 45}}) {
     const Vec3 start = world(270, 480);
     b.ai->SetArrow(nullptr, start, world(270 + c.dx, 480 + c.dy), false);
     EXPECT_EQ(arrow->activeSelf(), c.shown) << c.dx << "," << c.dy;

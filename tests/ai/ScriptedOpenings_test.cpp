@@ -96,6 +96,102 @@ TEST(ScriptedOpeningsTest, Level91FiresAtThreeThenEightAndAHalfThenEightPointSix
   EXPECT_EQ(ai.ainumst[0], 3);
 }
 
+// Every runnable step of levels 95 to 99, in the order the lines come, and
+// the frame in which each runs: the first frame whose clock passes its time,
+// the frame after the one before it when it waits behind a step of its own
+// track, or the same frame as the one before it when an earlier track's step
+// fell due together with it.
+TEST(ScriptedOpeningsTest, EveryScriptRunsItsStepsInTheirFrames) {
+  enum When { Due, Next, Same };
+  struct Line {
+    const char* text;
+    float time;
+    When when;
+  };
+  struct Case {
+    int level;
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases = {
+      {95,
+       {{"5,210", 1, Due},
+        {"200,600", 4, Due},
+        {"200,2", 11, Due},
+        {"600,802", 12, Due},
+        {"5,210", 16, Due},
+        {"805,610", 17, Due},
+        {"2,200", 20, Due},
+        {"802,600", 20, Next}}},
+      {96,
+       {{"200,600", 2.5f, Due},
+        {"5,8", 3.5f, Due},
+        {"200,802", 10, Due},
+        {"8,808", 10, Same},
+        {"600,802", 11.2f, Due},
+        {"5,8", 13, Due},
+        {"802,808", 14, Due},
+        {"8,210", 16, Due},
+        {"200,2", 18, Due},
+        {"600,802", 21, Due},
+        {"5,200", 21.8f, Due},
+        {"2,5", 23, Due},
+        {"200,2", 23, Same},
+        {"600,805", 24, Due},
+        {"802,805", 24, Next},
+        {"8,610", 26, Due},
+        {"210,610", 26, Next},
+        {"600,610", 27, Due}}},
+      {97,
+       {{"600,803", 9, Due},
+        {"612,809", 9, Next},
+        {"600,3", 11, Due},
+        {"612,9", 11, Next},
+        {"3,200", 20, Due},
+        {"9,212", 20, Next},
+        {"803,600", 20, Next},
+        {"809,612", 20, Next},
+        {"200,6", 25, Due},
+        {"212,6", 25, Next},
+        {"600,806", 26, Due},
+        {"612,806", 26, Next}}},
+      {98, {{"803,600", 8, Due}, {"807,610", 8, Next}, {"610,210", 16, Due}, {"600,200", 17, Due}}},
+      {99, {{"603,806", 8, Due}, {"613,810", 8, Next}, {"806,6", 14, Due}, {"810,10", 14.5f, Due}}},
+  };
+  for (const Case& c : cases) {
+    GameHarness g(c.level);
+    EnemyAI& ai = g.ai(1);
+    ASSERT_TRUE(ai.isaiaction) << c.level;
+    g.Play();
+    struct Fired {
+      std::string text;
+      long frame;
+      float before, after;
+    };
+    std::vector<Fired> fired;
+    size_t seen = ScriptLines().size();
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+      const float before = ai.aitime;
+      g.driver.Frame();
+      const std::vector<std::string> lines = ScriptLines();
+      for (size_t i = seen; i < lines.size(); ++i)
+        fired.push_back({lines[i].substr(15), g.driver.frames(), before, ai.aitime});
+      seen = lines.size();
+    }
+    ASSERT_EQ(fired.size(), c.lines.size()) << c.level;
+    for (size_t i = 0; i < fired.size(); ++i) {
+      const Line& want = c.lines[i];
+      EXPECT_EQ(fired[i].text, want.text) << c.level << " line " << i;
+      if (want.when == Due) {
+        EXPECT_LE(fired[i].before, want.time) << c.level << " line " << i;
+        EXPECT_GT(fired[i].after, want.time) << c.level << " line " << i;
+      } else {
+        EXPECT_EQ(fired[i].frame, fired[i - 1].frame + (want.when == Next ? 1 : 0))
+            << c.level << " line " << i;
+      }
+    }
+  }
+}
+
 TEST(ScriptedOpeningsTest, StepsDueTogetherInOneTrackRunInConsecutiveFrames) {
   GameHarness g(91, 0, 0.25f);
   g.Play();
@@ -154,7 +250,7 @@ TEST(ScriptedOpeningsTest, ShippedMapsHaveABuildingAndARouteForEveryStep) {
         SceneObject* b = NodeManager::GetInstance().GetMapPoint(from);
         ASSERT_NE(b, nullptr) << level << ": " << from;
         EXPECT_NE(b->getComponent<EnemySquar>(), nullptr) << level << ": " << from;
-        EXPECT_NE(b->tag(), "Our") << level << ": " << from;
+        EXPECT_EQ(b->tag().rfind("Enemy", 0), 0u) << level << ": " << from << " " << b->tag();
         EXPECT_NE(NodeManager::GetInstance().GetMapPoint(to), nullptr) << level << ": " << to;
         EXPECT_GE(AStar::GetInstance().FindPath(from, to).size(), 2u)
             << level << ": " << from << "->" << to;

@@ -116,6 +116,13 @@ TEST(GameManageTest, LossKeepsTheLevelAndReplayRebuildsIt) {
   EXPECT_EQ(g.currentAI().houseVector.size(), buildings);
   EXPECT_EQ(g.Buildings("Our").size(), ours);
   EXPECT_FALSE(g.currentAI().endHandled);
+
+  // The rebuild's BottomWall and RightWall copy this build's blocks only,
+  // not the old ones that the emptying of the slot lets go at the frame's end.
+  g.driver.Frame();
+  SceneObject* s = g.current();
+  EXPECT_EQ(s->findChild("BottomWall")->childCount(), s->findChild("TopWall")->childCount());
+  EXPECT_EQ(s->findChild("RightWall")->childCount(), s->findChild("LeftWall")->childCount());
 }
 
 TEST(GameManageTest, CleanMapEmptiesTheNamedSlot) {

@@ -162,6 +162,44 @@ TEST_F(PlayerDispatchTest, SoldiersWalkOneCellPerThirdOfASecondInTheirLanes) {
   }
 }
 
+TEST_F(PlayerDispatchTest, OpponentCaptureSwapsToEnemySquarAndTheLastOneLosesTheLevel) {
+  // The player's only building shows 0; Enemy2 holds the other. Rates of others 4+1.
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:0,0,4:3"}, 0, 0, 4)));
+  f.StartFight();
+  SceneObject* b = f.At(0);
+  OurSquar* ours = b->getComponent<OurSquar>();
+  auto hit = [&](const char* tag) {
+    SceneObject* soldier = Scene::Current().CreateObject("Soldier(Clone)");
+    soldier->setTag(tag);
+    ours->OnTriggerEnter(soldier);
+    Scene::Current().DestroyImmediate(soldier);
+  };
+  // A fort's soldier cannot take it: nothing changes.
+  hit("Fort");
+  EXPECT_EQ(b->tag(), "Our");
+  EXPECT_EQ(b->getComponent<EnemySquar>(), nullptr);
+  EXPECT_FALSE(f.ai->endHandled);
+
+  hit("Enemy2");
+  EXPECT_EQ(b->tag(), "Enemy2");
+  EnemySquar* now = b->getComponent<EnemySquar>();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->text, b->findChild("Text"));
+  EXPECT_FLOAT_EQ(now->riseSpeed, 5);
+  EXPECT_EQ(f.Count(0), 0);
+  EXPECT_FALSE(b->findChild("mysign")->activeSelf());
+  EXPECT_TRUE(b->find("gongzhan_1/SmokeRing2")->activeSelf());
+  EXPECT_EQ(b->find("gongzhan_1/SmokeRing2")->particles()->playCount, 1);
+  EXPECT_FALSE(b->find("gongzhan_1/SmokeRing")->activeSelf());
+  EXPECT_EQ(b->findChild("box_01")->renderer()->materials[0].color,
+            Resources::LoadMaterial("Material/Enemy2")->color);
+  EXPECT_EQ(f.audio->occupySound->sound()->playCount, 0);  // only the player's captures sound
+  EXPECT_TRUE(f.ai->endHandled);  // the player holds nothing: the lose sequence began
+  f.driver.Frame();
+  EXPECT_EQ(b->getComponent<OurSquar>(), nullptr);
+  EXPECT_EQ(b->getComponent<EnemySquar>(), now);
+}
+
 TEST_F(PlayerDispatchTest, DragToOwnBuildingReinforcesIt) {
   ASSERT_TRUE(f.Load(LevelFixture::Level({"2:4,0,2:3"})));
   f.StartFight();
@@ -210,6 +248,53 @@ TEST_F(PlayerDispatchTest, PressingAgainRedirectsTheRunningStream) {
     }
   }
   EXPECT_EQ(fresh, 3);
+}
+
+// A redirect that finds no new path leaves the old stream running without a
+// gesture; a stream that ends while the finger is down cancels the drag, so
+// the release sends nothing.
+TEST_F(PlayerDispatchTest, RedirectsThatEndWithoutANewPath) {
+  struct Case {
+    const char* what;
+    int count;           // the source's troops
+    float holdSeconds;   // held over the new target before the release
+    int releaseOver;
+    int wantClickNum;    // right after the release
+    bool wantStreaming;
+    int wantAtTarget;    // troops at 200 once everything has arrived
+  };
+  // The player's building at 0, Enemy1's 50 at 200, a wall at 300 and Enemy2's
+  // 50 behind it (no path).
+  const Case cases[] = {
+      {"release over an unreachable building", 30, 0, 400, 0, true, 20},
+      {"stream ends while the finger is down", 3, 0.3f, 400, 0, false, 47},
+      {"stream ends, release over a reachable one", 3, 0.3f, 200, 0, false, 47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelFixture g;
+    ASSERT_TRUE(g.Load(LevelFixture::Level({"2:" + std::to_string(c.count) + ",0,3:50,0:0,4:50"})));
+    g.StartFight();
+    OurSquar* source = g.Twin<OurSquar>(0);
+    g.DragBetween(0, 200);
+    ASSERT_TRUE(source->OutSoldier);
+    g.PressAt(0);
+    EXPECT_EQ(source->clickNum, 1);
+    EXPECT_TRUE(source->OutSoldier);
+    g.MoveTo(c.releaseOver);
+    g.driver.RunSeconds(c.holdSeconds);
+    g.ReleaseAt(c.releaseOver);
+    EXPECT_EQ(source->clickNum, c.wantClickNum);
+    EXPECT_EQ(source->OutSoldier, c.wantStreaming);
+    EXPECT_EQ(source->path, (std::vector<int>{200, 100, 0}));
+    EXPECT_FALSE(source->isSpark);
+    EXPECT_FALSE(g.arrow->activeSelf());
+    g.driver.RunSeconds(3.0f);
+    EXPECT_FALSE(source->OutSoldier);
+    EXPECT_EQ(g.Count(0), 0);
+    EXPECT_EQ(g.Count(200), c.wantAtTarget);
+    EXPECT_EQ(g.Count(400), 50);
+  }
 }
 
 TEST_F(PlayerDispatchTest, ReleaseOffAnyReachableBuildingSendsNothing) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "content/Content.h"
@@ -99,6 +100,29 @@ TEST_F(ShellTest, LaunchFiguresAndArcHeights) {
     EXPECT_EQ(s->GetPoint(0.25f).second.x, 0.0f);  // level at the top
     EXPECT_GT(s->GetPoint(0.1f).second.x, 0.0f);   // climbing
     EXPECT_LT(s->GetPoint(0.4f).second.x, 0.0f);   // falling
+  }
+}
+
+// The ground track decides which tiles a shell passes over, so it is worked
+// out in single precision factor by factor, left to right:
+// speed x (ex - startx) x cos(a) x t / roadlenth + startx. Regrouping the
+// factors moves some points by a float step.
+TEST_F(ShellTest, GroundTrackIsWorkedOutFactorByFactor) {
+  for (int end : {302, 205, 2, 505, 0, 423, 522, 700}) {
+    SCOPED_TRACE(end);
+    SceneObject* shellObject = Fire(end);
+    const Shell* s = shellObject->getComponent<Shell>();
+    const float a = s->startangle.x;
+    const float ex = float(Shell::GetX(end)), ey = float(Shell::GetY(end));
+    for (int frame = 0; frame <= 30; ++frame) {
+      SCOPED_TRACE(frame);
+      const float t = frame / 60.0f;
+      const Vec3 point = s->GetPoint(t).first;
+      const float x = s->speed * (ex - s->startx) * std::cos(a) * t / s->roadlenth + s->startx;
+      const float r = s->speed * (ey - s->starty) * std::cos(a) * t / s->roadlenth + s->starty;
+      EXPECT_EQ(point.x, x);
+      EXPECT_EQ(point.z, -r);
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "map/GroundScript.h"
@@ -104,6 +106,26 @@ TEST_F(SoldierRouteTest, SideLanesKeepTheirSideThroughCorners) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectPoints(Route(c.path, c.spawn), c.want);
+  }
+}
+
+TEST_F(SoldierRouteTest, SideSoldiersStartLateOnceWhateverTheFrameTime) {
+  // A frame time that divides the 0.05 s delay brings the timer back to
+  // exactly 0; the delay must not come again (the soldier would never walk).
+  for (float dt : {1.0f / 60, 0.05f, 0.025f, 0.01f}) {
+    SCOPED_TRACE(dt);
+    for (const Vec3 spawn : {Vec3(0, 0, 0), Vec3(0, 0, 0.25f)}) {
+      SceneObject* o = Scene::Current().CreateObject("Soldier");
+      Soldier* s = o->addComponent<Soldier>();
+      s->setRoad({201, 200, 100, 0});
+      o->setPosition(spawn);
+      s->Start();
+      const int frames = static_cast<int>(std::lround(0.5f / dt));
+      for (int i = 0; i < frames; ++i) s->Update(dt);
+      const float late = spawn == Vec3(0, 0, 0) ? 0.0f : 0.05f;
+      EXPECT_NEAR(s->m_timer, 0.5f - late, 1e-4f) << "spawn z " << spawn.z;
+      EXPECT_GT(o->position().x, 1.0f) << "walked more than a cell in half a second";
+    }
   }
 }
 
@@ -259,6 +281,57 @@ TEST_F(SoldierContactTest, ObstacleHaltsForGoodUntilTheClearSwitch) {
   int effects = 0;
   for (const auto& ch : f.At(0)->children()) effects += ch->name().find("yan2") != std::string::npos;
   EXPECT_EQ(effects, 1);
+}
+
+// One contact each on a fresh soldier of the player, by what it touches.
+TEST_F(SoldierContactTest, ContactRulesByWhatIsTouched) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:9,0,2:1,0,3:1"})));
+  f.StartFight();
+  enum class Want { Nothing, Halts, GoneAtOnce, GoneAtFrameEnd };
+  struct Case {
+    const char* what;
+    const char* name;  // "" for the sender itself, "@200" for the building at 200
+    const char* tag;
+    Want want;
+  };
+  const Case cases[] = {
+      {"own camp's soldier", "Soldier(Clone)", "Our", Want::Nothing},
+      {"foreign soldier", "Soldier(Clone)", "Enemy1", Want::GoneAtFrameEnd},
+      {"its sender", "", "Our", Want::Nothing},
+      {"own camp's tile", "Ground(Clone)", "Our", Want::Nothing},
+      {"obstacle", "obstacle(Clone)", "Obstacle", Want::Halts},
+      {"shell", "shell(Clone)", "Enemy1", Want::Nothing},
+      {"friendly building that did not send it", "@200", "Our", Want::GoneAtOnce},
+      {"wall", "wall(Clone)", "Wall", Want::GoneAtOnce},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* sender = f.At(0);
+    SceneObject* o = Scene::Current().Instantiate(Resources::Template("Prefabs/Soldier"), sender);
+    Soldier* s = o->getComponent<Soldier>();
+    s->setRoad({400, 300, 200, 100, 0});
+    s->SetCamp("Our");
+    ObjectRef soldier = o;
+    SceneObject* other = nullptr;
+    const std::string name = c.name;
+    if (name.empty()) other = sender;
+    else if (name == "@200") other = f.At(200);
+    else {
+      other = Scene::Current().CreateObject(name);
+      other->setTag(c.tag);
+    }
+    s->OnTriggerEnter(other);
+    EXPECT_EQ(!soldier, c.want == Want::GoneAtOnce);
+    if (soldier) {
+      EXPECT_EQ(soldier->isMarkedForDestroy(), c.want == Want::GoneAtFrameEnd);
+      EXPECT_EQ(s->isstop, c.want == Want::Halts);
+      EXPECT_EQ(s->Road.size(), 5u);
+      Scene::Current().DestroyImmediate(soldier.get());
+    }
+    EXPECT_EQ(other->tag(), c.tag);
+    if (!name.empty() && name != "@200") Scene::Current().DestroyImmediate(other);
+  }
+  EXPECT_EQ(f.Count(200), 1);
 }
 
 TEST_F(SoldierContactTest, EndOfFightRemovesSoldiers) {

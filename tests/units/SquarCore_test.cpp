@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "ai/EnemyAI.h"
+#include "feedback/Shake.h"
 #include "flow/PlayerData.h"
 #include "skins/SkinData.h"
 #include "support/LevelFixture.h"
@@ -163,6 +167,79 @@ TEST_F(BuildingTest, MarkedBuildingSinksAndBlinks) {
   f.driver.Frame();
   EXPECT_NEAR(b->position().y, restY, 1e-5f);
   EXPECT_FALSE(light->activeSelf());
+}
+
+TEST_F(BuildingTest, ABuildingCapturedWhileSunkRisesAgain) {
+  // A building of the player's and one of an opponent's are marked (sunk),
+  // then taken by the other side, which swaps the building's component. One
+  // more building each keeps the level from ending.
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:5,3:1,2:5,3:1"})));
+  f.StartFight();  // the player's buildings mark themselves only in a fight
+  for (const char* camp : {"Enemy1", "Our"}) {
+    SCOPED_TRACE(camp);
+    const int cell = std::string(camp) == "Our" ? 100 : 0;  // node ids: x × 100 − row
+    SceneObject* b = f.At(cell);
+    const float restY = b->position().y;
+    f.Squar(cell)->ChangeSpark(true);
+    f.driver.Frame();
+    ASSERT_NEAR(b->position().y, restY - 0.4f, 1e-5f);
+    f.Squar(cell)->ChangeCamp(camp);
+    f.driver.Frames(2);
+    EXPECT_EQ(b->tag(), camp);
+    EXPECT_NEAR(b->position().y, restY, 1e-5f);
+  }
+}
+
+// Foreign soldiers lower a building one by one and shake it (with a
+// vibration only for the player's); at 0 the next one takes it for its own
+// camp, and soldiers of the holder reinforce it again. Captures between
+// opponents keep the EnemySquar and give it the rates of its new kind.
+TEST_F(BuildingTest, ArrivalsLowerShakeCaptureAndReinforceInTurn) {
+  // An Enemy3 building showing 1, a fort showing 0; rates: forts 2+1, others 4+1.
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"5:1,1:0,2:5"}, 1, 2, 4, 10, 20, 40)));
+  f.StartFight();
+  struct Step {
+    int node;
+    const char* soldierTag;
+    const char* wantTag;
+    int wantCount;
+    bool shaking;
+    bool vibrate;
+    float wantRise;
+  };
+  const Step steps[] = {
+      {0, "Our", "Enemy3", 0, true, true, 5},       // lowered by the player: vibrates
+      {0, "Enemy1", "Enemy1", 0, false, true, 5},   // first foreign soldier at 0 takes it
+      {0, "Enemy1", "Enemy1", 1, false, true, 5},   // its own camp reinforces
+      {0, "Enemy2", "Enemy1", 0, true, false, 5},   // lowered by an opponent: no vibration
+      {0, "Enemy2", "Enemy2", 0, false, false, 5},  // a second opponent takes it
+      {100, "Enemy3", "Enemy3", 0, false, false, 5},  // a fort falls: rates of kind 2 now
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.soldierTag << " on " << st.node);
+    SceneObject* b = f.At(st.node);
+    EnemySquar* twin = b->getComponent<EnemySquar>();
+    SceneObject* soldier = Scene::Current().CreateObject("Soldier(Clone)");
+    soldier->setTag(st.soldierTag);
+    twin->OnTriggerEnter(soldier);
+    EXPECT_EQ(b->tag(), st.wantTag);
+    EXPECT_EQ(f.Count(st.node), st.wantCount);
+    EXPECT_EQ(b->getComponent<EnemySquar>(), twin);
+    Shake* shake = b->getComponent<Shake>();
+    EXPECT_EQ(shake->on_off, st.shaking);
+    EXPECT_EQ(shake->isVibrate, st.vibrate);
+    EXPECT_FLOAT_EQ(twin->riseSpeed, st.wantRise);
+    if (std::string(st.wantTag) != "Enemy3" || st.node == 100) {
+      const std::string ring = SmokeRingFor(st.wantTag);
+      EXPECT_TRUE(b->find("gongzhan_1/" + ring)->activeSelf()) << ring;
+      EXPECT_EQ(b->findChild("box_01")->renderer()->materials[0].color,
+                Resources::LoadMaterial(CampMaterialFor(st.wantTag))->color);
+    }
+    Scene::Current().DestroyImmediate(soldier);
+  }
+  // Enemy3 lost one building and Enemy1 one; the fort's fall counts for nobody.
+  EXPECT_EQ(f.ai->actionNum, (std::array<int, 3>{-1, 0, -1}));
+  EXPECT_FALSE(f.ai->endHandled);
 }
 
 TEST_F(BuildingTest, ContactsThatAreNotForeignSoldiersChangeNothing) {
