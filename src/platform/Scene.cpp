@@ -220,18 +220,31 @@ void Scene::scheduleSequence(std::shared_ptr<SequenceState> s) {
 
 void Scene::startPending() {
   // Start() may add components; those appended here start in this pass too.
-  std::vector<Component*> waiting;
-  for (size_t i = 0; i < impl_->pendingStart.size(); ++i) {
-    Component* c = impl_->pendingStart[i];
-    if (c->removed_ || c->started_) continue;
-    if (!c->object_ || !c->object_->activeInHierarchy()) {
-      waiting.push_back(c);
-      continue;
+  // It may also show an object whose components were passed over as hidden
+  // (the flow controller shows the start screen): another pass starts those,
+  // so that no shown component leaves this step unstarted.
+  for (;;) {
+    std::vector<Component*> waiting;
+    bool startedAny = false;
+    for (size_t i = 0; i < impl_->pendingStart.size(); ++i) {
+      Component* c = impl_->pendingStart[i];
+      if (c->removed_ || c->started_) continue;
+      if (!c->object_ || !c->object_->activeInHierarchy()) {
+        waiting.push_back(c);
+        continue;
+      }
+      c->started_ = true;
+      startedAny = true;
+      c->Start();
     }
-    c->started_ = true;
-    c->Start();
+    impl_->pendingStart.swap(waiting);
+    if (!startedAny) return;
+    const auto& left = impl_->pendingStart;
+    if (std::none_of(left.begin(), left.end(), [](const Component* c) {
+          return !c->removed_ && !c->started_ && c->object_ && c->object_->activeInHierarchy();
+        }))
+      return;
   }
-  impl_->pendingStart.swap(waiting);
 }
 
 void Scene::endOfFrame() {

@@ -78,6 +78,26 @@ TEST_F(SceneTest, HiddenParentStartsWhenFirstShownAndIsNeitherSteppedNorFound) {
   EXPECT_EQ(journal, (std::vector<std::string>{"c.Start", "c.Update", "c.Update"}));
 }
 
+// Shows an object from its Start, as the flow controller shows the start
+// screen's button.
+struct Revealer : ComponentOf<Revealer> {
+  SceneObject* reveal = nullptr;
+  void Start() override {
+    journal.push_back("revealer.Start");
+    reveal->setActive(true);
+  }
+};
+
+TEST_F(SceneTest, ObjectShownByAStartStartsInThatSameFrame) {
+  SceneObject* button = scene().CreateObject("playBtn");
+  button->setActive(false);
+  button->addComponent<Recorder>()->tag = "button";  // made first, so passed over as hidden
+  scene().CreateObject("GameManage")->addComponent<Revealer>()->reveal = button;
+  driver.Frame();
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"revealer.Start", "button.Start", "button.Update"}));
+}
+
 TEST_F(SceneTest, ComponentAddedDuringUpdateStartsBeforeTheNextFrame) {
   scene().CreateObject("S")->addComponent<Spawner>();
   driver.Frame();
@@ -133,6 +153,25 @@ TEST_F(SceneTest, DelayedDestroyWaitsForFrameTime) {
   driver.Frames(5);
   EXPECT_TRUE(ref);
   driver.Frame();  // six frames of 1/60 s make 0.1 s
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(SceneTest, FrameTimeIsCutToAThirdOfASecond) {
+  struct Clock : ComponentOf<Clock> {
+    std::vector<float> seen;
+    void Update(float dt) override { seen.push_back(dt); }
+  };
+  Clock* clock = scene().CreateObject("clock")->addComponent<Clock>();
+  SceneObject* doomed = scene().CreateObject("doomed");
+  ObjectRef ref(doomed);
+  scene().Destroy(doomed, 0.6f);
+  // A stall of two seconds counts as a third of a second; a frame time that
+  // is not a positive number counts as none.
+  for (float dt : {2.0f, 0.25f, -1.0f}) scene().Step(dt);
+  EXPECT_EQ(clock->seen, (std::vector<float>{Time::kMaxFrameTime, 0.25f, 0.0f}));
+  EXPECT_NEAR(Time::time(), 1.0 / 3.0 + 0.25, 1e-6);
+  EXPECT_TRUE(ref) << "0.58 s of frame time have passed, not 2.25";
+  scene().Step(2.0f);
   EXPECT_FALSE(ref);
 }
 
