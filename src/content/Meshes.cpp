@@ -12,7 +12,8 @@
 //     and are meant to be drawn with a white material.
 // Primitives: "cube" 1 x 1 x 1 centred; "sphere" diameter 1 centred;
 // "cylinder" and "cone" radius 0.5 from y = -0.5 to 0.5; "plane" 1 x 1 in xz
-// facing +y; "ring" a flat band from radius 0.4 to 0.5 at y = 0 (effects).
+// facing +y; "ring" a flat band from radius 0.4 to 0.5 at y = 0 (effects);
+// "speck" a tetrahedron on four corners of the unit cube (tiny sparks).
 // "plate" is a slab in the xy plane (x from -0.675 to 0.675, y from -0.44
 // to 0.44, thickness 0.1 along z), so that its first two scale axes stretch
 // it; the scene turns it to lie flat (rotation (90, 90, 0): x along the rows,
@@ -201,9 +202,28 @@ void PlaneMesh(Builder& b) {
 void RingMesh(Builder& b) { b.Band(0, 0.4f, 0.5f, 32, kWhite); }
 // Effects throw spheres and rings by the thousand when a whole army is
 // cleared at once, each a few pixels across: far versions with a fraction of
-// the faces keep such a burst cheap to draw.
+// the faces keep such a burst cheap to draw; a middle version serves the
+// flashes a few dozen pixels across.
 void SphereFar(Builder& b) { b.Sphere({0, 0, 0}, 0.5f, 4, 7, kWhite); }
+void SphereMid(Builder& b) { b.Sphere({0, 0, 0}, 0.5f, 6, 11, kWhite); }
 void RingFar(Builder& b) { b.Band(0, 0.4f, 0.5f, 14, kWhite); }
+// The sparks of a meeting are cubes a few pixels wide, two thousand at once
+// when an army is cleared: drawn that small, a tetrahedron on four of the
+// unit cube's corners keeps the outline of the cube (seen along an axis it
+// covers the same square) with half its faces.
+void Speck(Builder& b) {
+  const Vec3 p[4] = {
+      {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}};
+  for (int skip = 0; skip < 4; ++skip) {
+    std::vector<Vec3> f;
+    for (int i = 0; i < 4; ++i)
+      if (i != skip) f.push_back(p[i]);
+    // Counter-clockwise seen from outside: the normal points away from the
+    // corner left out.
+    if (Vec3::Dot(Vec3::Cross(f[1] - f[0], f[2] - f[0]), f[0] - p[skip]) < 0) std::swap(f[1], f[2]);
+    b.Face(f, kWhite);
+  }
+}
 
 // ---------------------------------------------------------------- map pieces
 
@@ -531,7 +551,9 @@ void LoadMeshes() {
   Register("plane", PlaneMesh);
   Register("ring", RingMesh);
   Register("sphere_far", SphereFar);
+  Register("sphere_mid", SphereMid);
   Register("ring_far", RingFar);
+  Register("speck", Speck);
   Register("tile", Tile);
   Register("wall", Wall);
   Register("plate", Plate);

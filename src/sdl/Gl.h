@@ -67,6 +67,10 @@
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
   X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+  X(PFNGLFLUSHPROC, Flush)                                     \
+  X(PFNGLFENCESYNCPROC, FenceSync)                             \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                   \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                           \
   X(PFNGLFINISHPROC, Finish)
 
 /// The loaded entry points: gl.Viewport(...), gl.DrawElementsInstanced(...).

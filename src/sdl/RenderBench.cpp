@@ -191,7 +191,6 @@ int RunRenderBench(const WindowOptions& options) {
       renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
       gl.Finish();
       drawSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
-      if (getenv("TW_FRAMES")) fprintf(stderr, "FRAME %d %.2f %d\n", target, std::chrono::duration<double>(Clock::now() - d0).count()*1000, renderer.stats().instances);
       SDL_GL_SwapWindow(win.window);
       drawCalls += renderer.stats().drawCalls;
       instances += renderer.stats().instances;
@@ -203,9 +202,9 @@ int RunRenderBench(const WindowOptions& options) {
     pass = pass && fps >= wanted && drawCalls / frames <= 40;
     std::printf(
         "  %4d soldiers (%d on the map): %6.1f frames/s (target %.0f), drawing %5.2f ms a frame,"
-        " %ld draw calls, %ld instances drawn, %ld culled per frame\n",
+        " %ld draw calls, %ld instances drawn, %ld culled per frame, peak memory so far %.1f MB\n",
         target, soldiers, fps, wanted, drawSeconds / frames * 1000, drawCalls / frames,
-        instances / frames, culled / frames);
+        instances / frames, culled / frames, PeakMemoryKb() / 1024.0);
   }
   const long peak = PeakMemoryKb();
   std::printf("  peak memory: %.1f MB (target 200)\n", peak / 1024.0);

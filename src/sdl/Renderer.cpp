@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,6 +43,20 @@ void main() {
   vec3 base = aColor.rgb * iColor.rgb;
   vec3 c = base * (0.28 + 0.17 * sky + 0.66 * wrap) + iEmission.rgb;
   vColor = vec4(c, aColor.a * iColor.a);
+}
+)";
+
+// Merged batches arrive in world space, already lit (see AppendMerged): the
+// colour is stored at a quarter, so that bright emissive parts above one
+// still fit a normalised 16-bit channel.
+const char* kMergedVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  vColor = aColor * 4.0;
 }
 )";
 
@@ -197,8 +211,12 @@ struct Instance {
   Color emission;
 };
 
-// Below this on-screen radius (pixels) a model uses its far version.
+// Below these on-screen radii (pixels) a model uses its far version, or its
+// middle one.
 constexpr float kFarPixels = 24.0f;
+constexpr float kMidPixels = 64.0f;
+// Below this edge length (pixels) an effect's spark cube is drawn as a speck.
+constexpr float kSpeckPixels = 8.0f;
 
 struct GpuMesh {
   const MeshData* source = nullptr;
@@ -206,9 +224,10 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   Vec3 center{0, 0, 0};
   float radius = 0;  // bounding sphere around center, mesh units
-  // The mesh's "_far" version, drawn instead while the model is small on the
-  // screen (null when it has none); looked up once.
+  // The mesh's "_far" and "_mid" versions, drawn instead while the model is
+  // small on the screen (null when it has none); looked up once.
   GpuMesh* far = nullptr;
+  GpuMesh* mid = nullptr;
   bool farLooked = false;
   std::string name;
   std::vector<Instance> opaque, transparent;
@@ -224,16 +243,50 @@ constexpr int kMeshFloats = 10;  // position, normal, colour
 // crowd of small models (soldiers, wall blocks, sparks) is cheaper placed in
 // world space on the CPU and drawn as one batch. Meshes up to this many
 // vertices go that way once they have kMergeMinInstances instances.
-constexpr size_t kMergeVertices = 64;
+constexpr size_t kMergeVertices = 96;
 constexpr size_t kMergeMinInstances = 8;
+// The merged batch goes to the GL in chunks of about this many indices: a
+// burst of effects then needs a few small buffers instead of one the size of
+// the burst, and software GL rasterises one chunk while the next is built,
+// holding a small scene at a time.
+constexpr size_t kChunkIndices = 3 * 20000;
 
-// A vertex of the merged batch: world position and normal, the colour times
-// the material colour, and the emission.
+// A vertex of the merged batch: world position and lit colour (a quarter of
+// it, see kMergedVertex).
 struct MergedVertex {
   float pos[3];
-  float normal[3];
-  Color color;
-  Color emission;
+  uint16_t color[4];
+};
+constexpr float kMergedColorRange = 4.0f;
+
+// A growing array of plain values that is never cleared to zero: the
+// merged batch of a burst of effects is refilled every frame, and
+// value-initialising it first cost as much as filling it.
+template <class T>
+class ScratchArray {
+ public:
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  /// Makes room for `more` values after the current ones.
+  T* Grow(size_t more) {
+    if (size_ + more > capacity_) {
+      const size_t cap = std::max(size_ + more, capacity_ + capacity_ / 2);
+      std::unique_ptr<T[]> bigger(new T[cap]);
+      if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(T));
+      data_ = std::move(bigger);
+      capacity_ = cap;
+    }
+    return data_.get() + size_;
+  }
+  void SetSize(size_t n) { size_ = n; }
+  T& operator[](size_t i) { return data_[i]; }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  size_t size_ = 0, capacity_ = 0;
 };
 
 struct UiVertex {
@@ -272,19 +325,18 @@ struct StreamBuffer {
   }
 };
 
-// The streamed buffers of one batch. Batches take turns over a few sets, so
-// that filling one never waits for the GL to finish reading the previous
-// frame's.
+// The streamed buffers. One set is enough: the GL reads vertex data when
+// the draw is issued (software GL shades the vertices right then), and a
+// driver that reads it later keeps a copy when the buffer is written again.
 struct StreamSet {
   GLuint mergedVao = 0, uiVao = 0;
   StreamBuffer mergedVertices, mergedIndices, instances, ui;
 };
-constexpr int kStreamSets = 3;
 
 // Pictures packed into one texture so that the whole interface is one draw.
 class PictureAtlas {
  public:
-  static constexpr int kSize = 2048;
+  static constexpr int kSize = 1024;
   struct Rect {
     float u0, v0, u1, v1;
   };
@@ -292,9 +344,7 @@ class PictureAtlas {
   void Init() {
     gl.GenTextures(1, &tex_);
     gl.BindTexture(GL_TEXTURE_2D, tex_);
-    std::vector<uint8_t> zero(size_t(kSize) * kSize * 4, 0);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  zero.data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -407,10 +457,11 @@ class PictureAtlas {
 struct Renderer::Impl {
   Vec3 light{0, 1, 0};
 
-  GLuint meshProgram = 0, uiProgram = 0;
+  GLuint meshProgram = 0, mergedProgram = 0, uiProgram = 0;
+  GLint uMergedViewProj = -1;
   GLint uViewProj = -1, uLightDir = -1, uScreen = -1, uPictures = -1, uFont = -1;
-  StreamSet sets[kStreamSets];
-  int setIndex = 0;
+  StreamSet stream;
+  GLsync previousFrame = nullptr;
   GLuint fontTex = 0;
   Font font;
   PictureAtlas pictures;
@@ -423,14 +474,16 @@ struct Renderer::Impl {
     size_t first, count;  // instances in `upload`
   };
   struct Pass {
-    size_t mergedFirst = 0, mergedCount = 0;  // indices in `mergedIndices`
-    size_t rangeFirst = 0, rangeCount = 0;    // entries of `ranges`
+    std::vector<GpuMesh*> toMerge;          // meshes drawn merged
+    size_t rangeFirst = 0, rangeCount = 0;  // entries of `ranges`
   };
   Pass passes[2];  // opaque, transparent
   std::vector<Instance> upload;
   std::vector<Range> ranges;
-  std::vector<MergedVertex> merged;
-  std::vector<uint32_t> mergedIndices;
+  ScratchArray<MergedVertex> merged;
+  ScratchArray<uint32_t> mergedIndices;
+  std::vector<Vec2> screen;          // one merged instance's vertices on the screen
+  std::vector<uint32_t> remap;       // and their places in `merged`
   std::vector<UiVertex> ui;          // the interface, hierarchy order
   std::vector<UiVertex> labelVerts;  // world labels, under the interface
   std::vector<UiVertex>* target = &ui;
@@ -442,6 +495,11 @@ struct Renderer::Impl {
   float uiScale = 1;        // drawable pixels per layout pixel
   float worldToPixels = 1;  // pixels per world unit at the camera
   bool haveCamera = false;
+  // The primitives the effects are made of, looked up once a frame.
+  GpuMesh* fxSphere = nullptr;
+  GpuMesh* fxCube = nullptr;
+  GpuMesh* fxRing = nullptr;
+  GpuMesh* fxSpeck = nullptr;
 
   GpuMesh* Mesh(const std::string& name);
   /// An element's rectangle in drawable pixels (Ui::ScreenRect works in
@@ -461,8 +519,8 @@ struct Renderer::Impl {
             float v1, const Color& c, float mode, float p1, float p2, const Color& outline);
   void Text(const std::string& s, float px, float cx, float cy, const Color& c, float outlinePx);
   void Disc(float cx, float cy, float r, const Color& c, float softness);
-  StreamSet& set() { return sets[setIndex]; }
   void PrepareMeshes();
+  void DrawMergedChunk(bool more);
   void DrawMeshes(bool transparent);
   void AppendMerged(const GpuMesh& m, const std::vector<Instance>& list);
   void DrawUi();
@@ -564,8 +622,14 @@ void Renderer::Impl::AddInstance(GpuMesh* m, const Mat4& world, const Color& c, 
   if (!m->farLooked) {
     m->farLooked = true;
     m->far = Resources::Mesh(m->name + "_far") ? Mesh(m->name + "_far") : nullptr;
+    m->mid = Resources::Mesh(m->name + "_mid") ? Mesh(m->name + "_mid") : nullptr;
   }
-  if (m->far && r * worldToPixels < kFarPixels) m = m->far;
+  const float pixels = r * worldToPixels;
+  if (m->far && pixels < kFarPixels) {
+    m = m->far;
+  } else if (m->mid && pixels < kMidPixels) {
+    m = m->mid;
+  }
   Instance in;
   std::memcpy(in.model, world.m, sizeof in.model);
   in.color = c;
@@ -583,9 +647,9 @@ void Renderer::Impl::AddParticles(const SceneObject& o, const ParticleEffect& p)
   const Vec3 at = o.position();
   const uint32_t seed = uint32_t(o.id()) * 131u + uint32_t(p.playCount);
   Color c = p.color;
-  auto put = [&](const char* mesh, const Vec3& pos, const Vec3& euler, const Vec3& scale,
+  auto put = [&](GpuMesh* m, const Vec3& pos, const Vec3& euler, const Vec3& scale,
                  const Color& col) {
-    if (GpuMesh* m = Mesh(mesh)) AddInstance(m, Mat4::TRS(pos, euler, scale), col, {0, 0, 0, 1});
+    if (m) AddInstance(m, Mat4::TRS(pos, euler, scale), col, {0, 0, 0, 1});
   };
   const std::string& kind = p.kind;
   if (kind.find("smoke") != std::string::npos) {
@@ -594,14 +658,14 @@ void Renderer::Impl::AddParticles(const SceneObject& o, const ParticleEffect& p)
     const float s = 0.5f + 1.6f * Smooth01(k * 1.3f);
     Color rc = c;
     rc.a = 0.85f * (1 - k);
-    put("ring", at + Vec3{0, 0.05f, 0}, {0, 0, 0}, {s, 1, s}, rc);
+    put(fxRing, at + Vec3{0, 0.05f, 0}, {0, 0, 0}, {s, 1, s}, rc);
     for (uint32_t i = 0; i < 10; ++i) {
       const float ang = (i + Hash01(seed, i) * 0.6f) * 6.2831853f / 10;
       const float dist = 0.35f + 0.9f * Smooth01(k) * (0.7f + 0.3f * Hash01(seed, i + 50));
       const float up = 0.2f + 0.7f * k * Hash01(seed, i + 90);
       const float ps = (0.28f + 0.12f * Hash01(seed, i + 20)) * (1 - k * 0.7f);
       Color pc{0.92f, 0.92f, 0.95f, 0.8f * (1 - k)};
-      put("sphere", at + Vec3{std::cos(ang) * dist, up, std::sin(ang) * dist}, {0, 0, 0},
+      put(fxSphere, at + Vec3{std::cos(ang) * dist, up, std::sin(ang) * dist}, {0, 0, 0},
           {ps, ps, ps}, pc);
     }
   } else if (kind.find("win") != std::string::npos) {
@@ -619,24 +683,24 @@ void Renderer::Impl::AddParticles(const SceneObject& o, const ParticleEffect& p)
       Color fc = kConfetti[i % 6];
       fc.a = k > 0.75f ? (1 - k) * 4 : 1.0f;
       const float spin = t * (200 + 300 * Hash01(seed, i + 3000));
-      put("cube", pos, {spin, spin * 0.7f, spin * 0.3f}, {0.22f, 0.04f, 0.14f}, fc);
+      put(fxCube, pos, {spin, spin * 0.7f, spin * 0.3f}, {0.22f, 0.04f, 0.14f}, fc);
     }
     Color flash = c;
     flash.a = 0.5f * (1 - k);
     const float fs = 1 + 5 * Smooth01(k * 2);
-    put("ring", at, {0, 0, 0}, {fs, 1, fs}, flash);
+    put(fxRing, at, {0, 0, 0}, {fs, 1, fs}, flash);
   } else if (kind.find("dye") != std::string::npos || kind.find("ranse") != std::string::npos) {
     // A splash of paint on the tile: a flat ring and a few drops.
     const float s = 0.3f + 0.8f * Smooth01(k * 1.5f);
     Color rc = c;
     rc.a = 0.9f * (1 - k);
-    put("ring", at + Vec3{0, 0.06f, 0}, {0, 0, 0}, {s, 1, s}, rc);
+    put(fxRing, at + Vec3{0, 0.06f, 0}, {0, 0, 0}, {s, 1, s}, rc);
     for (uint32_t i = 0; i < 6; ++i) {
       const float ang = (i + Hash01(seed, i)) * 6.2831853f / 6;
       const float d = 0.15f + 0.45f * Smooth01(k);
       const float up = 0.5f * std::sin(std::min(k * 3.14159f, 3.14159f)) * Hash01(seed, i + 7);
       const float ds = 0.12f * (1 - k * 0.5f);
-      put("sphere", at + Vec3{std::cos(ang) * d, 0.1f + up, std::sin(ang) * d}, {0, 0, 0},
+      put(fxSphere, at + Vec3{std::cos(ang) * d, 0.1f + up, std::sin(ang) * d}, {0, 0, 0},
           {ds, ds, ds}, rc);
     }
   } else {
@@ -644,14 +708,16 @@ void Renderer::Impl::AddParticles(const SceneObject& o, const ParticleEffect& p)
     // white flash with sparks in the effect's colour.
     Color fc{1, 1, 1, 0.7f * (1 - k)};
     const float fs = 0.25f + 0.5f * Smooth01(k * 2);
-    put("sphere", at + Vec3{0, 0.15f, 0}, {0, 0, 0}, {fs, fs, fs}, fc);
+    put(fxSphere, at + Vec3{0, 0.15f, 0}, {0, 0, 0}, {fs, fs, fs}, fc);
     Color sc = c;
     sc.a = 1 - k;
     for (uint32_t i = 0; i < 8; ++i) {
       const float ang = (i + Hash01(seed, i) * 0.5f) * 6.2831853f / 8;
       const float d = 0.1f + 0.55f * Smooth01(k);
       const float ss = 0.09f * (1 - k * 0.6f);
-      put("cube", at + Vec3{std::cos(ang) * d, 0.15f + 0.3f * k, std::sin(ang) * d},
+      // A spark a few pixels wide is drawn as a speck (see Meshes.cpp).
+      GpuMesh* spark = ss * worldToPixels < kSpeckPixels && fxSpeck ? fxSpeck : fxCube;
+      put(spark, at + Vec3{std::cos(ang) * d, 0.15f + 0.3f * k, std::sin(ang) * d},
           {45, ang * 57.3f, 0}, {ss, ss, ss}, sc);
     }
   }
@@ -803,81 +869,129 @@ void Renderer::Impl::Collect(const SceneObject& o, bool inUi, float uiRotation) 
 
 void Renderer::Impl::AppendMerged(const GpuMesh& m, const std::vector<Instance>& list) {
   const size_t nv = m.cpuVertices.size() / kMeshFloats;
-  const size_t first = merged.size();
-  merged.resize(first + nv * list.size());
-  const size_t ni = m.cpuIndices.size();
-  const size_t firstIndex = mergedIndices.size();
-  mergedIndices.resize(firstIndex + ni * list.size());
-  uint32_t* outIndex = mergedIndices.data() + firstIndex;
-  MergedVertex* out = merged.data() + first;
+  const size_t ni = m.cpuIndices.size() / 3 * 3;
+  screen.resize(nv);
+  remap.resize(nv);
+  const float* v = m.cpuVertices.data();
+  const uint32_t* idx = m.cpuIndices.data();
+  const Vec3 L = light;
   for (const Instance& in : list) {
+    // Room for the whole model; faces turned away leave some of it unused.
+    merged.Grow(nv);
+    uint32_t* outI = mergedIndices.Grow(ni);
+    MergedVertex* const outV0 = merged.data();
+    size_t outVertex = merged.size();
     const float* t = in.model;
-    const uint32_t base = uint32_t(out - merged.data());
-    for (size_t i = 0; i < nv; ++i, ++out) {
-      const float* v = &m.cpuVertices[i * kMeshFloats];
-      out->pos[0] = t[0] * v[0] + t[4] * v[1] + t[8] * v[2] + t[12];
-      out->pos[1] = t[1] * v[0] + t[5] * v[1] + t[9] * v[2] + t[13];
-      out->pos[2] = t[2] * v[0] + t[6] * v[1] + t[10] * v[2] + t[14];
-      // The shader normalises; the upper 3x3 is enough, as in the instanced
-      // path.
-      out->normal[0] = t[0] * v[3] + t[4] * v[4] + t[8] * v[5];
-      out->normal[1] = t[1] * v[3] + t[5] * v[4] + t[9] * v[5];
-      out->normal[2] = t[2] * v[3] + t[6] * v[4] + t[10] * v[5];
-      out->color = {v[6] * in.color.r, v[7] * in.color.g, v[8] * in.color.b, v[9] * in.color.a};
-      out->emission = in.emission;
+    // Where each vertex lands on the screen. The GL would drop every face
+    // turned away from the camera (clockwise on the screen is the front, see
+    // Draw) after running the vertex shader on it; dropping them here first
+    // halves what software GL has to shade and set up, for the same picture.
+    float mvp[16];
+    MulMat(viewProj, t, mvp);
+    bool cull = true;
+    for (size_t i = 0; i < nv; ++i) {
+      const float* p = v + i * kMeshFloats;
+      const float x = mvp[0] * p[0] + mvp[4] * p[1] + mvp[8] * p[2] + mvp[12];
+      const float y = mvp[1] * p[0] + mvp[5] * p[1] + mvp[9] * p[2] + mvp[13];
+      const float w = mvp[3] * p[0] + mvp[7] * p[1] + mvp[11] * p[2] + mvp[15];
+      if (!(w > 1e-6f)) cull = false;  // behind the eye: leave it to the GL's clipping
+      const float iw = w != 0 ? 1.0f / w : 1.0f;
+      screen[i] = {x * iw, y * iw};
+      remap[i] = UINT32_MAX;
     }
-    for (uint32_t idx : m.cpuIndices) *outIndex++ = base + idx;
+    const uint32_t base = uint32_t(outVertex);
+    uint32_t count = 0;
+    const float cr = in.color.r, cg = in.color.g, cb = in.color.b, ca = in.color.a;
+    for (size_t k = 0; k < ni; k += 3) {
+      const uint32_t a = idx[k], b = idx[k + 1], c = idx[k + 2];
+      if (cull) {
+        const Vec2 pa = screen[a], pb = screen[b], pc = screen[c];
+        const float area = (pb.x - pa.x) * (pc.y - pa.y) - (pc.x - pa.x) * (pb.y - pa.y);
+        if (!(area < 0)) continue;
+      }
+      for (uint32_t j : {a, b, c}) {
+        if (remap[j] == UINT32_MAX) {
+          remap[j] = count++;
+          const float* p = v + j * kMeshFloats;
+          MergedVertex& o = outV0[outVertex++];
+          o.pos[0] = t[0] * p[0] + t[4] * p[1] + t[8] * p[2] + t[12];
+          o.pos[1] = t[1] * p[0] + t[5] * p[1] + t[9] * p[2] + t[13];
+          o.pos[2] = t[2] * p[0] + t[6] * p[1] + t[10] * p[2] + t[14];
+          // The light of kMeshVertex, worked out here once per vertex.
+          float nx = t[0] * p[3] + t[4] * p[4] + t[8] * p[5];
+          float ny = t[1] * p[3] + t[5] * p[4] + t[9] * p[5];
+          float nz = t[2] * p[3] + t[6] * p[4] + t[10] * p[5];
+          const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+          if (len > 1e-6f) {
+            nx /= len, ny /= len, nz /= len;
+          } else {
+            nx = 0, ny = 1, nz = 0;
+          }
+          const float wrap = std::clamp((nx * L.x + ny * L.y + nz * L.z) * 0.6f + 0.4f, 0.0f, 1.0f);
+          const float sky = 0.5f + 0.5f * ny;
+          const float f = 0.28f + 0.17f * sky + 0.66f * wrap;
+          const float rgba[4] = {p[6] * cr * f + in.emission.r, p[7] * cg * f + in.emission.g,
+                                 p[8] * cb * f + in.emission.b, p[9] * ca};
+          for (int q = 0; q < 4; ++q)
+            o.color[q] =
+                uint16_t(std::clamp(rgba[q] / kMergedColorRange, 0.0f, 1.0f) * 65535.0f + 0.5f);
+        }
+        *outI++ = base + remap[j];
+      }
+    }
+    merged.SetSize(outVertex);
+    mergedIndices.SetSize(size_t(outI - mergedIndices.data()));
+    if (mergedIndices.size() >= kChunkIndices) DrawMergedChunk(true);
   }
 }
 
 void Renderer::Impl::PrepareMeshes() {
   upload.clear();
   ranges.clear();
-  merged.clear();
-  mergedIndices.clear();
   for (int t = 0; t < 2; ++t) {
     Pass& p = passes[t];
-    p.mergedFirst = mergedIndices.size();
+    p.toMerge.clear();
     p.rangeFirst = ranges.size();
     for (GpuMesh* m : used) {
       const auto& list = t ? m->transparent : m->opaque;
       if (list.empty()) continue;
       stats.instances += int(list.size());
       if (!m->cpuVertices.empty() && list.size() >= kMergeMinInstances) {
-        AppendMerged(*m, list);
+        p.toMerge.push_back(m);
         continue;
       }
       ranges.push_back({m, upload.size(), list.size()});
       upload.insert(upload.end(), list.begin(), list.end());
     }
-    p.mergedCount = mergedIndices.size() - p.mergedFirst;
     p.rangeCount = ranges.size() - p.rangeFirst;
   }
-  StreamSet& s = set();
+  stream.instances.Upload(GL_ARRAY_BUFFER, upload.data(), upload.size() * sizeof(Instance));
+}
+
+void Renderer::Impl::DrawMergedChunk(bool more) {
+  if (mergedIndices.empty()) return;
+  StreamSet& s = stream;
+  gl.UseProgram(mergedProgram);
   gl.BindVertexArray(s.mergedVao);
   s.mergedVertices.Upload(GL_ARRAY_BUFFER, merged.data(), merged.size() * sizeof(MergedVertex));
   s.mergedIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, mergedIndices.data(),
                          mergedIndices.size() * sizeof(uint32_t));
-  gl.BindVertexArray(0);
-  s.instances.Upload(GL_ARRAY_BUFFER, upload.data(), upload.size() * sizeof(Instance));
+  gl.DrawElements(GL_TRIANGLES, GLsizei(mergedIndices.size()), GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  merged.clear();
+  mergedIndices.clear();
+  // Let software GL rasterise what it has while the next chunk is built.
+  if (more) gl.Flush();
 }
 
 void Renderer::Impl::DrawMeshes(bool transparent) {
   const Pass& p = passes[transparent ? 1 : 0];
-  StreamSet& s = set();
-  if (p.mergedCount > 0) {
-    gl.BindVertexArray(s.mergedVao);
-    // The instance attributes stay off in this array: their constant values
-    // make an identity model matrix and a white material.
-    gl.VertexAttrib4f(3, 1, 0, 0, 0);
-    gl.VertexAttrib4f(4, 0, 1, 0, 0);
-    gl.VertexAttrib4f(5, 0, 0, 1, 0);
-    gl.VertexAttrib4f(6, 0, 0, 0, 1);
-    gl.VertexAttrib4f(7, 1, 1, 1, 1);
-    gl.DrawElements(GL_TRIANGLES, GLsizei(p.mergedCount), GL_UNSIGNED_INT,
-                    reinterpret_cast<void*>(p.mergedFirst * sizeof(uint32_t)));
-    ++stats.drawCalls;
-  }
+  merged.clear();
+  mergedIndices.clear();
+  for (GpuMesh* m : p.toMerge) AppendMerged(*m, transparent ? m->transparent : m->opaque);
+  DrawMergedChunk(false);
+  StreamSet& s = stream;
+  if (p.rangeCount > 0) gl.UseProgram(meshProgram);
   for (size_t r = p.rangeFirst; r < p.rangeFirst + p.rangeCount; ++r) {
     const Range& range = ranges[r];
     gl.BindVertexArray(range.mesh->vao);
@@ -909,7 +1023,7 @@ void Renderer::Impl::DrawUi() {
   gl.BindTexture(GL_TEXTURE_2D, pictures.texture());
   gl.ActiveTexture(GL_TEXTURE1);
   gl.BindTexture(GL_TEXTURE_2D, fontTex);
-  StreamSet& s = set();
+  StreamSet& s = stream;
   gl.BindVertexArray(s.uiVao);
   s.ui.Upload(GL_ARRAY_BUFFER, ui.data(), ui.size() * sizeof(UiVertex));
   gl.DrawArrays(GL_TRIANGLES, 0, GLsizei(ui.size()));
@@ -929,6 +1043,9 @@ bool Renderer::Init(std::string& error) {
   if (!d.meshProgram) return false;
   d.uiProgram = Link(kUiVertex, kUiFragment, error);
   if (!d.uiProgram) return false;
+  d.mergedProgram = Link(kMergedVertex, kMeshFragment, error);
+  if (!d.mergedProgram) return false;
+  d.uMergedViewProj = gl.GetUniformLocation(d.mergedProgram, "uViewProj");
   d.uViewProj = gl.GetUniformLocation(d.meshProgram, "uViewProj");
   d.uLightDir = gl.GetUniformLocation(d.meshProgram, "uLightDir");
   d.uScreen = gl.GetUniformLocation(d.uiProgram, "uScreen");
@@ -939,7 +1056,8 @@ bool Renderer::Init(std::string& error) {
   gl.Uniform1i(d.uFont, 1);
   gl.UseProgram(0);
 
-  for (StreamSet& set : d.sets) {
+  {
+    StreamSet& set = d.stream;
     gl.GenBuffers(1, &set.mergedVertices.id);
     gl.GenBuffers(1, &set.mergedIndices.id);
     gl.GenBuffers(1, &set.instances.id);
@@ -953,11 +1071,7 @@ bool Renderer::Init(std::string& error) {
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-    gl.EnableVertexAttribArray(8);
-    gl.VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
+    gl.VertexAttribPointer(1, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(12));
     gl.BindVertexArray(0);
 
     gl.GenVertexArrays(1, &set.uiVao);
@@ -1020,6 +1134,10 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     MulMat(proj, view, d.viewProj);
     bg = cam->camera()->background;
     d.worldToPixels = d.height / (2.0f * std::max(cam->camera()->orthographicSize, 0.01f));
+    d.fxSphere = d.Mesh("sphere");
+    d.fxCube = d.Mesh("cube");
+    d.fxRing = d.Mesh("ring");
+    d.fxSpeck = d.Mesh("speck");
   }
 
   gl.Viewport(0, 0, d.width, d.height);
@@ -1038,6 +1156,8 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   };
   auto drawBatch = [&d] {
     if (d.haveCamera && !d.used.empty()) {
+      gl.UseProgram(d.mergedProgram);
+      gl.UniformMatrix4fv(d.uMergedViewProj, 1, GL_FALSE, d.viewProj);
       gl.UseProgram(d.meshProgram);
       gl.UniformMatrix4fv(d.uViewProj, 1, GL_FALSE, d.viewProj);
       gl.Uniform3f(d.uLightDir, d.light.x, d.light.y, d.light.z);
@@ -1064,7 +1184,6 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     d.DrawUi();
     gl.Disable(GL_BLEND);
-    d.setIndex = (d.setIndex + 1) % kStreamSets;
   };
 
   // Top-level objects draw in their order: the world, then the interface
@@ -1086,6 +1205,18 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   }
   drawBatch();
   reset();
+  // Hand the frame to the GL now. A window's swap does this too, but an
+  // offscreen surface's swap does not, and software GL then keeps piling
+  // frame after frame into one scene until it is full.
+  gl.Flush();
+  // At most one frame in flight: wait until the previous one is drawn.
+  // Without a swap that waits (offscreen runs), the game would run ahead and
+  // software GL would hold the scenes of many frames at once.
+  if (d.previousFrame) {
+    gl.ClientWaitSync(d.previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    gl.DeleteSync(d.previousFrame);
+  }
+  d.previousFrame = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void Renderer::ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const {
