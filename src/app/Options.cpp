@@ -31,7 +31,7 @@ bool ReadReal(const std::string& text, double& out) {
 // otherwise the text says what is wrong with the value.
 using Setter = std::function<std::string(Options&, const std::string&)>;
 
-struct OptionSpec {
+struct OptionRule {
   const char* name;
   bool takesValue;
   Setter set;
@@ -59,8 +59,8 @@ std::string NotEmpty(const char* name, const std::string& value, std::string& ou
   return {};
 }
 
-const std::vector<OptionSpec>& Specs() {
-  static const std::vector<OptionSpec> specs = {
+const std::vector<OptionRule>& Rules() {
+  static const std::vector<OptionRule> rules = {
       {"--headless", false,
        [](Options& o, const std::string&) {
          o.headless = true;
@@ -137,12 +137,12 @@ const std::vector<OptionSpec>& Specs() {
          return std::string();
        }},
   };
-  return specs;
+  return rules;
 }
 
-const OptionSpec* Find(const std::string& name) {
-  for (const OptionSpec& spec : Specs())
-    if (name == spec.name) return &spec;
+const OptionRule* Find(const std::string& name) {
+  for (const OptionRule& rule : Rules())
+    if (name == rule.name) return &rule;
   return nullptr;
 }
 
@@ -217,15 +217,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
       inlineValue = true;
     }
-    const OptionSpec* spec = Find(name);
-    if (!spec) return fail("unknown option '" + name + "'");
-    if (spec->takesValue && !inlineValue) {
+    const OptionRule* rule = Find(name);
+    if (!rule) return fail("unknown option '" + name + "'");
+    if (rule->takesValue && !inlineValue) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
       value = args[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!rule->takesValue && inlineValue) {
       return fail(name + " takes no value");
     }
-    std::string error = spec->set(o, value);
+    std::string error = rule->set(o, value);
     if (!error.empty()) return fail(error);
     given.push_back(name);
   }

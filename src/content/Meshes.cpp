@@ -13,7 +13,7 @@
 // Primitives: "cube" 1 x 1 x 1 centred; "sphere" diameter 1 centred;
 // "cylinder" and "cone" radius 0.5 from y = -0.5 to 0.5; "plane" 1 x 1 in xz
 // facing +y; "ring" a flat band from radius 0.4 to 0.5 at y = 0 (effects);
-// "speck" a tetrahedron on four corners of the unit cube (tiny sparks).
+// "fleck" a tetrahedron on four corners of the unit cube (tiny sparks).
 // "plate" is a slab in the xy plane (x from -0.675 to 0.675, y from -0.44
 // to 0.44, thickness 0.1 along z), so that its first two scale axes stretch
 // it; the scene turns it to lie flat (rotation (90, 90, 0): x along the rows,
@@ -211,7 +211,7 @@ void RingFar(Builder& b) { b.Band(0, 0.4f, 0.5f, 14, kWhite); }
 // when an army is cleared: drawn that small, a tetrahedron on four of the
 // unit cube's corners keeps the outline of the cube (seen along an axis it
 // covers the same square) with half its faces.
-void Speck(Builder& b) {
+void Fleck(Builder& b) {
   const Vec3 p[4] = {
       {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}};
   for (int skip = 0; skip < 4; ++skip) {
@@ -553,7 +553,7 @@ void LoadMeshes() {
   Register("sphere_far", SphereFar);
   Register("sphere_mid", SphereMid);
   Register("ring_far", RingFar);
-  Register("speck", Speck);
+  Register("fleck", Fleck);
   Register("tile", Tile);
   Register("wall", Wall);
   Register("plate", Plate);

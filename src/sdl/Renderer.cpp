@@ -215,8 +215,8 @@ struct Instance {
 // middle one.
 constexpr float kFarPixels = 24.0f;
 constexpr float kMidPixels = 64.0f;
-// Below this edge length (pixels) an effect's spark cube is drawn as a speck.
-constexpr float kSpeckPixels = 8.0f;
+// Below this edge length (pixels) an effect's spark cube is drawn as a fleck.
+constexpr float kFleckPixels = 8.0f;
 
 struct GpuMesh {
   const MeshData* source = nullptr;
@@ -499,7 +499,7 @@ struct Renderer::Impl {
   GpuMesh* fxSphere = nullptr;
   GpuMesh* fxCube = nullptr;
   GpuMesh* fxRing = nullptr;
-  GpuMesh* fxSpeck = nullptr;
+  GpuMesh* fxFleck = nullptr;
 
   GpuMesh* Mesh(const std::string& name);
   /// An element's rectangle in drawable pixels (Ui::ScreenRect works in
@@ -715,8 +715,8 @@ void Renderer::Impl::AddParticles(const SceneObject& o, const ParticleEffect& p)
       const float ang = (i + Hash01(seed, i) * 0.5f) * 6.2831853f / 8;
       const float d = 0.1f + 0.55f * Smooth01(k);
       const float ss = 0.09f * (1 - k * 0.6f);
-      // A spark a few pixels wide is drawn as a speck (see Meshes.cpp).
-      GpuMesh* spark = ss * worldToPixels < kSpeckPixels && fxSpeck ? fxSpeck : fxCube;
+      // A spark a few pixels wide is drawn as a fleck (see Meshes.cpp).
+      GpuMesh* spark = ss * worldToPixels < kFleckPixels && fxFleck ? fxFleck : fxCube;
       put(spark, at + Vec3{std::cos(ang) * d, 0.15f + 0.3f * k, std::sin(ang) * d},
           {45, ang * 57.3f, 0}, {ss, ss, ss}, sc);
     }
@@ -1137,7 +1137,7 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     d.fxSphere = d.Mesh("sphere");
     d.fxCube = d.Mesh("cube");
     d.fxRing = d.Mesh("ring");
-    d.fxSpeck = d.Mesh("speck");
+    d.fxFleck = d.Mesh("fleck");
   }
 
   gl.Viewport(0, 0, d.width, d.height);
