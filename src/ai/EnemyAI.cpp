@@ -15,6 +15,8 @@
 #include "map/NodeManager.h"
 #include "skins/SkinData.h"
 #include "units/EnemySquar.h"
+#include "units/Soldier.h"
+#include "units/ToolData.h"
 
 namespace {
 
@@ -25,30 +27,16 @@ std::string FloatText(float v) {
   return std::string(buf, res.ptr);
 }
 
-constexpr float kRadToDeg = 57.29578f;
-
 }  // namespace
 
 std::string EnemyAI::CampTag(int camp) {
-  switch (camp) {
-    case 0:
-      return "Fort";
-    case 1:
-      return "Our";
-    case 2:
-      return "Enemy1";
-    case 3:
-      return "Enemy2";
-    case 4:
-      return "Enemy3";
-    default:
-      return "";
-  }
+  // The soldiers' camp numbers are the only ones there are.
+  return camp >= 0 && camp <= 4 ? Soldier::CampTagOf(camp) : "";
 }
 
 int EnemyAI::CampNumber(const std::string& tag) {
   for (int c = 0; c <= 4; ++c)
-    if (tag == CampTag(c)) return c;
+    if (tag == Soldier::CampTagOf(c)) return c;
   return -1;
 }
 
@@ -74,10 +62,7 @@ void EnemyAI::RefeshCamp(int camp) {
   }
 }
 
-int EnemyAI::Coordinate(SceneObject* building) const {
-  Vec3 p = building->position();
-  return RoundHalfEven(p.x) * 100 - RoundHalfEven(p.z);
-}
+int EnemyAI::Coordinate(SceneObject* building) const { return NodeIdOf(*building); }
 
 int EnemyAI::GetNum(SceneObject* building) const {
   SceneObject* text = building->findChild("Text");
@@ -102,21 +87,8 @@ void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool
   float fill = d / 2000 - 0.01f;
   if (UiElement* ui = arrow->ui()) ui->fillAmount = fill < 0 ? 0 : (fill > 1 ? 1 : fill);
 
-  float angle = 0;
-  if (dx > 0) {
-    angle = std::atan(dy / dx) * kRadToDeg;
-  } else if (dx < 0) {
-    if (dy > 0)
-      angle = 180 + std::atan(dy / dx) * kRadToDeg;
-    else if (dy == 0)
-      angle = 180;
-    else
-      angle = -180 + std::atan(dy / dx) * kRadToDeg;
-  } else if (dy > 0) {
-    angle = 90;
-  } else if (dy < 0) {
-    angle = 270;
-  }
+  // The arrow turns by the same heading rule as soldiers and shells.
+  const float angle = ToolData::GetInstance().GetAngle(dx, dy);
   arrow->setLocalEulerAngles(Vec3(0, 0, angle));
 
   Vec3 pos(p1.x, p1.y, p1.z);

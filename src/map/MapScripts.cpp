@@ -77,9 +77,8 @@ bool MapScripts::initGrounds() {
   buildtype = Grid<int>(W, R, 0);
   column = static_cast<float>(R);
 
-  std::array<float, 3> rise{0, 0, 0}, limit{0, 0, 0};
-  LevelFile::ReadTuning(L, rise, limit);
-  GameData::GetInstance().SetRise(rise, limit);
+  // The check of the file has read the level's tuning already.
+  GameData::GetInstance().SetRise(data.lastParse.rise, data.lastParse.limit);
 
   // Scene data that is missing builds nothing of its kind; say so once.
   std::string missing;
@@ -133,7 +132,7 @@ bool MapScripts::initGrounds() {
         gameMapArray[x][y] = made;
         buildtype[x][y] = type;
       }
-      if (cell.countText != "00" || code == "0") nodes.SetObstacle(x, y);
+      if (cell.blocks()) nodes.SetObstacle(x, y);
     }
   }
   nodes.SetMapPoint(gameMapArray);
@@ -149,25 +148,21 @@ void MapScripts::createWalls() {
   const int halfLeft = LEFT_NUMS / 2;
   const int across = static_cast<int>(line) + LEFT_NUMS;
   if (topWall) {
-    for (int r = 1; r <= TOP_NUMS; ++r) {
-      if (!(across > 0)) continue;
+    for (int r = 1; r <= TOP_NUMS; ++r)
       for (int j = -1; j + 1 < across; ++j)
-        createSceneObject(wall, Vec3(widht * static_cast<float>(j) - static_cast<float>(halfLeft - 1), 0,
-                                     static_cast<float>(r)),
+        createSceneObject(wall,
+                          Vec3(widht * static_cast<float>(j) - static_cast<float>(halfLeft - 1), 0,
+                               static_cast<float>(r)),
                           topWall.get(), 0, 1);
-    }
     SceneObject* bottom = CopyBand(topWall.get(), "BottomWall");
     bottom->translateWorld(Vec3(0, 0, -height * (column + static_cast<float>(TOP_NUMS))));
   }
   if (leftWall) {
-    if (LEFT_NUMS > 1) {
-      for (int i = 0; i < halfLeft; ++i) {
-        if (!(column > 0)) continue;
-        for (int g = 0; static_cast<float>(g) < column; ++g)
-          createSceneObject(wall, Vec3(-static_cast<float>(i + 1), 0, -(static_cast<float>(g) * height)),
-                            leftWall.get(), 0, 1);
-      }
-    }
+    for (int i = 0; i < halfLeft; ++i)
+      for (int g = 0; static_cast<float>(g) < column; ++g)
+        createSceneObject(wall,
+                          Vec3(-static_cast<float>(i + 1), 0, -(static_cast<float>(g) * height)),
+                          leftWall.get(), 0, 1);
     SceneObject* right = CopyBand(leftWall.get(), "RightWall");
     right->translateWorld(Vec3(widht * (line + static_cast<float>(halfLeft)), 0, 0));
   }

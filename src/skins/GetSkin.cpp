@@ -142,18 +142,13 @@ void GetSkin::SetTagPicture(const std::string& name, bool open) {
 }
 
 void GetSkin::ChooseTag(const std::string& choose) {
-  if (choose == "tagground1") {
-    nowchoosetag = "tagground1";
-    nowtagtype = 1;
-    SetTagPicture("tagground1", true);
-    SetTagPicture("tagground2", false);
-    SetTagPicture("tagground3", false);
-  } else if (choose == "tagground2") {
-    nowchoosetag = "tagground2";
-    nowtagtype = 2;
-    SetTagPicture("tagground1", false);
-    SetTagPicture("tagground2", true);
-    SetTagPicture("tagground3", false);
+  // The first tag shows soldier skins, the second decorations; the third
+  // has no skins yet and is never opened.
+  if (choose == "tagground1" || choose == "tagground2") {
+    nowchoosetag = choose;
+    nowtagtype = choose == "tagground1" ? 1 : 2;
+    for (const char* tag : {"tagground1", "tagground2", "tagground3"})
+      SetTagPicture(tag, tag == choose);
   }
   SetSkin();
 }

@@ -14,11 +14,8 @@ void Show(const ObjectRef& o, bool shown) {
 
 void DollScript::onCopied(const CopyMap& map) {
   laser = map.remap(laser);
-  progress1 = map.remap(progress1);
-  progress2 = map.remap(progress2);
-  progress3 = map.remap(progress3);
-  progress4 = map.remap(progress4);
-  progress5 = map.remap(progress5);
+  for (ObjectRef* pip : {&progress1, &progress2, &progress3, &progress4, &progress5})
+    *pip = map.remap(*pip);
   eyelayer = map.remap(eyelayer);
   skillRunning_ = false;
 }
@@ -41,41 +38,21 @@ void DollScript::Update(float dt) {
   timer = 0;
   const int t = progressnum;
   progressnum = t + 1;
-  switch (t) {
-    case 0:
-      Show(progress1, true);
-      break;
-    case 1:
-      Show(progress2, true);
-      break;
-    case 2:
-      Show(progress3, true);
-      break;
-    case 3:
-      Show(progress4, true);
-      break;
-    case 4:
-      Show(progress5, true);
-      break;
-    case 5:
-      StartSequence(SkillSold());
-      if (eyelayer) {
-        eyelayer->setActive(true);
-        if (Animator* an = eyelayer->animator()) an->play("girl", 0, 0.0f);
-      }
-      timer = 0;
-      break;
-    case 6:
-      Show(progress1, false);
-      Show(progress2, false);
-      Show(progress3, false);
-      Show(progress4, false);
-      Show(progress5, false);
-      progressnum = 0;
-      break;
-    default:
-      progressnum = 0;
-      break;
+  ObjectRef* const pips[] = {&progress1, &progress2, &progress3, &progress4, &progress5};
+  if (t >= 0 && t < 5) {
+    Show(*pips[t], true);
+  } else if (t == 5) {
+    StartSequence(SkillSold());
+    if (eyelayer) {
+      eyelayer->setActive(true);
+      if (Animator* an = eyelayer->animator()) an->play("girl", 0, 0.0f);
+    }
+    timer = 0;
+  } else {
+    // The tick after the skill empties the bar, and the cycle starts again.
+    if (t == 6)
+      for (ObjectRef* pip : pips) Show(*pip, false);
+    progressnum = 0;
   }
 }
 

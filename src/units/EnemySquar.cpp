@@ -6,22 +6,11 @@
 #include "skins/SkinData.h"
 #include "units/OurSquar.h"
 
-namespace {
-// Camp number of an opponent tag; 0 for anything else (no order count).
-int OpponentCamp(const std::string& tag) {
-  if (tag == "Enemy1") return 2;
-  if (tag == "Enemy2") return 3;
-  if (tag == "Enemy3") return 4;
-  return 0;
-}
-}  // namespace
-
 void EnemySquar::OnNoSoldierTemplate() { Log::Error("NO Creat!"); }
 
 void EnemySquar::EndOrderOf(const std::string& campTag) {
-  const int k = OpponentCamp(campTag);
-  if (k == 0) return;
-  if (EnemyAI* ai = SlotAI()) ai->ChangeActionNum(k, -1);
+  // Only the opponents' camps count orders; the AI ignores any other camp.
+  if (EnemyAI* ai = SlotAI()) ai->ChangeActionNum(EnemyAI::CampNumber(campTag), -1);
 }
 
 bool EnemySquar::GetAI(bool actionai, const std::vector<int>& road) {
@@ -30,13 +19,8 @@ bool EnemySquar::GetAI(bool actionai, const std::vector<int>& road) {
   if (road.size() < 2) return false;
   actionAI = actionai;
   path = road;
-  SetSoldier();
-  return true;
-}
-
-void EnemySquar::SetSoldier() {
-  if (path.size() < 2) return;
   StreamSetup();
+  return true;
 }
 
 void EnemySquar::Update(float dt) {

@@ -35,8 +35,6 @@ class EnemySquar : public SquarCore {
   void OnNoSoldierTemplate() override;
 
  private:
-  /// Stream set-up for the current path (needs two entries or more).
-  void SetSoldier();
   /// Lowers the running orders of an opponent tag's camp by one.
   void EndOrderOf(const std::string& campTag);
 };

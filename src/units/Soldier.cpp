@@ -78,11 +78,12 @@ void Soldier::SetCamp(const std::string& camp1) {
   object()->setTag(camp1);
 
   // Dress up: the camp's soldier skin under "Model", coloured by camp.
-  int n = camp >= 1 && camp <= 4 ? SkinData::GetInstance().GetSkin(camp - 1, 1) : 1;
+  const int n = camp >= 1 && camp <= 4 ? SkinData::GetInstance().GetSkin(camp - 1, 1) : 1;
+  std::string skinPath = "Prefabs/SoldieSkin/sold" + std::to_string(n);
   // A skin number without a model (an opponent's skin not drawn yet) wears the first skin.
-  if (!Resources::Has("Prefabs/SoldieSkin/sold" + std::to_string(n))) n = 1;
+  if (!Resources::Has(skinPath)) skinPath = "Prefabs/SoldieSkin/sold1";
   SceneObject* model = object()->findChild("Model");
-  SceneObject* skin = Resources::Template("Prefabs/SoldieSkin/sold" + std::to_string(n));
+  SceneObject* skin = Resources::Template(skinPath);
   if (!model || !skin) return;
   SceneObject* made = Instantiate(skin, model);
   sodmodel = made;

@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "skins/SkinData.h"
 #include "units/EnemySquar.h"
+#include "units/Soldier.h"
 
 namespace {
 
@@ -187,6 +188,23 @@ TEST(EnemyAITest, ChangeActionNumCountsOnlyComputerCamps) {
   AiBoard b(1, 1);
   for (int camp : {-1, 0, 1, 5, 2, 3, 4, 4}) b.ai->ChangeActionNum(camp, 1);
   EXPECT_EQ(b.ai->actionNum, (std::array<int, 3>{1, 1, 2}));
+}
+
+// Camp numbers and tags name each other both ways, and nothing else names a
+// camp: the order counts and the trace rely on it.
+TEST(EnemyAITest, CampTagsAndNumbersNameEachOther) {
+  const struct {
+    int camp;
+    const char* tag;
+  } kCamps[] = {{0, "Fort"}, {1, "Our"}, {2, "Enemy1"}, {3, "Enemy2"}, {4, "Enemy3"}};
+  for (const auto& c : kCamps) {
+    EXPECT_EQ(EnemyAI::CampTag(c.camp), c.tag);
+    EXPECT_EQ(EnemyAI::CampNumber(c.tag), c.camp);
+    EXPECT_STREQ(Soldier::CampTagOf(c.camp), c.tag);
+  }
+  for (int camp : {-1, 5, 100}) EXPECT_EQ(EnemyAI::CampTag(camp), "") << camp;
+  for (const char* tag : {"", "fort", "Ground", "Enemy4", "Obstacle"})
+    EXPECT_EQ(EnemyAI::CampNumber(tag), -1) << tag;
 }
 
 TEST(EnemyAITest, APassDrawsItsRandomNumbersInTheStatedOrder) {
