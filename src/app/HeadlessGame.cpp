@@ -13,6 +13,7 @@
 #include "units/EnemySquar.h"
 #include "units/OurSquar.h"
 #include "units/Soldier.h"
+#include "units/SquarCore.h"
 
 HeadlessGame::HeadlessGame(const HeadlessOptions& options)
     : options_(options), driver_(options.dt) {
@@ -131,10 +132,8 @@ void HeadlessGame::ObserveSoldiers() {
     for (const auto& child : b->children()) {
       const Soldier* soldier = child ? child->getComponent<Soldier>() : nullptr;
       if (!soldier || soldier->camp != 1) continue;
-      const Vec3 p = b->position();
-      Trace::Event("soldier", {{"camp", child->tag()},
-                               {"skin", WornSkin(*child)},
-                               {"source", RoundHalfEven(p.x) * 100 - RoundHalfEven(p.z)}});
+      Trace::Event("soldier",
+                   {{"camp", child->tag()}, {"skin", WornSkin(*child)}, {"source", NodeIdOf(*b)}});
       soldierSeen_ = true;
       return;
     }
@@ -184,9 +183,8 @@ void HeadlessGame::ObserveBoard() {
   for (Seen& seen : board_) {
     SceneObject* b = seen.building.get();
     if (!b) continue;
-    const int cell = RoundHalfEven(b->position().x) * 100 - RoundHalfEven(b->position().z);
     if (b->tag() != seen.tag) {
-      Trace::Event("capture", {{"cell", cell}, {"from", seen.tag}, {"to", b->tag()}});
+      Trace::Event("capture", {{"cell", NodeIdOf(*b)}, {"from", seen.tag}, {"to", b->tag()}});
       seen.tag = b->tag();
     }
     const std::vector<int>* path = nullptr;
@@ -198,7 +196,11 @@ void HeadlessGame::ObserveBoard() {
                                 {"target", path->front()},
                                 {"path", static_cast<int>(path->size())}});
     }
-    seen.path = path ? *path : std::vector<int>{};
+    // Assigned in place: the stored path keeps its storage from frame to frame.
+    if (path)
+      seen.path = *path;
+    else
+      seen.path.clear();
   }
 }
 

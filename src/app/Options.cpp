@@ -21,10 +21,7 @@ bool ReadWhole(const std::string& text, T& out) {
 }
 
 bool ReadReal(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  return ReadWhole(text, out) && std::isfinite(out);
 }
 
 // What each option does to the options; an empty return means it was fine,
@@ -36,6 +33,14 @@ struct OptionRule {
   bool takesValue;
   Setter set;
 };
+
+// A switch without a value: it only turns its field on.
+Setter Flag(bool Options::*field) {
+  return [field](Options& o, const std::string&) {
+    o.*field = true;
+    return std::string();
+  };
+}
 
 std::string Positive(const char* name, const std::string& value, long& out) {
   if (!ReadWhole(value, out) || out < 1)
@@ -61,11 +66,7 @@ std::string NotEmpty(const char* name, const std::string& value, std::string& ou
 
 const std::vector<OptionRule>& Rules() {
   static const std::vector<OptionRule> rules = {
-      {"--headless", false,
-       [](Options& o, const std::string&) {
-         o.headless = true;
-         return std::string();
-       }},
+      {"--headless", false, Flag(&Options::headless)},
       {"--seconds", true,
        [](Options& o, const std::string& v) {
          if (!ReadReal(v, o.seconds) || o.seconds <= 0)
@@ -93,16 +94,8 @@ const std::vector<OptionRule>& Rules() {
        [](Options& o, const std::string& v) { return NotEmpty("--data-dir", v, o.dataDir); }},
       {"--save-dir", true,
        [](Options& o, const std::string& v) { return NotEmpty("--save-dir", v, o.saveDir); }},
-      {"--check-levels", false,
-       [](Options& o, const std::string&) {
-         o.checkLevels = true;
-         return std::string();
-       }},
-      {"--autoplay", false,
-       [](Options& o, const std::string&) {
-         o.autoplay = true;
-         return std::string();
-       }},
+      {"--check-levels", false, Flag(&Options::checkLevels)},
+      {"--autoplay", false, Flag(&Options::autoplay)},
       {"--levels", true,
        [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
       {"--level", true,
@@ -126,16 +119,8 @@ const std::vector<OptionRule>& Rules() {
          o.selfTest = v;
          return std::string();
        }},
-      {"--fullscreen", false,
-       [](Options& o, const std::string&) {
-         o.fullscreen = true;
-         return std::string();
-       }},
-      {"--bench-render", false,
-       [](Options& o, const std::string&) {
-         o.benchRender = true;
-         return std::string();
-       }},
+      {"--fullscreen", false, Flag(&Options::fullscreen)},
+      {"--bench-render", false, Flag(&Options::benchRender)},
   };
   return rules;
 }

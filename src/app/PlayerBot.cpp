@@ -11,6 +11,7 @@
 #include "map/AStar.h"
 #include "map/NodeManager.h"
 #include "units/OurSquar.h"
+#include "units/SquarCore.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ int Count(const SceneObject* building) {
   const SceneObject* text = building->findChild("Text");
   if (!text || !text->label()) return 0;
   return std::atoi(text->label()->text.c_str());
-}
-
-int Node(const SceneObject* building) {
-  Vec3 p = building->position();
-  return RoundHalfEven(p.x) * 100 - RoundHalfEven(p.z);
 }
 
 // Soldiers lost on the way: the first soldier that steps onto a tile of
@@ -188,7 +184,7 @@ PlayerBot::Plan PlayerBot::Choose() const {
     if (busy(s)) continue;
     const int troops = Count(s);
     for (SceneObject* t : foreign) {
-      std::vector<int> path = astar.FindPath(Node(s), Node(t));
+      std::vector<int> path = astar.FindPath(NodeIdOf(*s), NodeIdOf(*t));
       if (path.size() < 2) continue;
       const int count = Count(t);
       const int cost = count + TileLoss(path);
@@ -215,7 +211,7 @@ PlayerBot::Plan PlayerBot::Choose() const {
   SceneObject* front = nullptr;
   size_t frontDistance = ~size_t(0);
   for (SceneObject* b : own) {
-    std::vector<int> path = astar.FindPath(Node(b), Node(cheapest));
+    std::vector<int> path = astar.FindPath(NodeIdOf(*b), NodeIdOf(*cheapest));
     if (path.size() >= 2 && path.size() < frontDistance) {
       frontDistance = path.size();
       front = b;
@@ -228,7 +224,7 @@ PlayerBot::Plan PlayerBot::Choose() const {
     if (s == front || busy(s)) continue;
     const int troops = Count(s);
     if (static_cast<float>(troops) < limit - 1 || troops <= most) continue;
-    if (astar.FindPath(Node(s), Node(front)).size() < 2) continue;
+    if (astar.FindPath(NodeIdOf(*s), NodeIdOf(*front)).size() < 2) continue;
     most = troops;
     plan.source = s;
     plan.target = front;

@@ -6,6 +6,7 @@
 
 #include "content/Content.h"
 #include "content/EffectTemplates.h"
+#include "content/TemplateParts.h"
 #include "feedback/Shake.h"
 #include "map/GroundScript.h"
 #include "map/MapScripts.h"
@@ -16,6 +17,9 @@
 
 namespace {
 
+using TemplateParts::Box;
+using TemplateParts::Draw;
+
 constexpr float kStandY = -0.4f;  // base of buildings and soldier models, on the tiles
 
 Material MaterialAt(const std::string& path) {
@@ -23,19 +27,6 @@ Material MaterialAt(const std::string& path) {
   Material white;
   white.name = path;
   return white;
-}
-
-void Draw(SceneObject* o, const char* mesh, const Material& m) {
-  MeshRenderer* r = o->addRenderer();
-  r->mesh = mesh;
-  r->materials = {m};
-}
-
-void Box(SceneObject* o, Vec3 center, Vec3 size) {
-  TriggerShape* s = o->addShape();
-  s->kind = TriggerShape::Kind::Box;
-  s->center = center;
-  s->size = size;
 }
 
 // ------------------------------------------------------------ models and skins

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/TemplateParts.h"
 #include "feedback/DestoryEffect.h"
 #include "feedback/ScoreEffect.h"
 #include "platform/Component.h"
@@ -19,6 +20,9 @@
 #include "units/Shell.h"
 
 namespace {
+
+using TemplateParts::Box;
+using TemplateParts::Draw;
 
 // Starts the particle effect and the animation of a freshly placed effect,
 // which nothing else plays.
@@ -38,12 +42,6 @@ Material Colored(const std::string& name, Color c, Color emission = {0, 0, 0, 1}
   return m;
 }
 
-void Draw(SceneObject* o, const char* mesh, const Material& m) {
-  MeshRenderer* r = o->addRenderer();
-  r->mesh = mesh;
-  r->materials = {m};
-}
-
 UiElement* Panel(SceneObject* o, Vec2 size, Color c, bool catches) {
   UiElement* ui = o->addUi();
   ui->size = size;
@@ -59,10 +57,7 @@ SceneObject* EnsureShellTemplate() {
   if (Resources::Has(EffectPaths::kShell)) return Resources::Template(EffectPaths::kShell);
   SceneObject* s = Resources::NewTemplate(EffectPaths::kShell, "shell");
   s->setLayer("Effect");
-  TriggerShape* shape = s->addShape();
-  shape->kind = TriggerShape::Kind::Box;
-  shape->center = Vec3(0, 0.5f, 0);
-  shape->size = Vec3(0.3f, 1.0f, 0.3f);
+  Box(s, Vec3(0, 0.5f, 0), Vec3(0.3f, 1.0f, 0.3f));
   s->addComponent<Shell>();
   SceneObject* sold1 = Resources::NewTemplateChild(s, "sold1");
   sold1->setLocalPosition(Vec3(0, 0.5f, 0));
@@ -77,9 +72,7 @@ void MakeLaser() {
   l->setLayer("Effect");
   Draw(l, "laser", Colored("laser", {1.0f, 0.25f, 0.45f, 0.85f}, {1.0f, 0.3f, 0.5f, 1}));
   // Deeper than one 0.4 step of the sweep, so no soldier slips through.
-  TriggerShape* shape = l->addShape();
-  shape->center = Vec3(0, 0.5f, 0);
-  shape->size = Vec3(1.0f, 1.5f, 0.6f);
+  Box(l, Vec3(0, 0.5f, 0), Vec3(1.0f, 1.5f, 0.6f));
 }
 
 void MakeDoll() {

@@ -518,6 +518,12 @@ CameraFrame FrameOf(const SceneObject& camera, float aspect) {
 }
 
 float ScreenAspect() { return float(Screen::width()) / float(Screen::height()); }
+
+Vec3 ScreenToWorld(const CameraFrame& f, const Vec3& screen) {
+  const float x = (screen.x / Screen::width() - 0.5f) * 2 * f.halfW;
+  const float y = (screen.y / Screen::height() - 0.5f) * 2 * f.halfH;
+  return f.pos + f.right * x + f.up * y + f.forward * screen.z;
+}
 }  // namespace
 
 namespace CameraMath {
@@ -530,16 +536,13 @@ Vec3 WorldToScreenPoint(const SceneObject& camera, const Vec3& world) {
 }
 
 Vec3 ScreenToWorldPoint(const SceneObject& camera, const Vec3& screen) {
-  const CameraFrame f = FrameOf(camera, ScreenAspect());
-  const float x = (screen.x / Screen::width() - 0.5f) * 2 * f.halfW;
-  const float y = (screen.y / Screen::height() - 0.5f) * 2 * f.halfH;
-  return f.pos + f.right * x + f.up * y + f.forward * screen.z;
+  return ScreenToWorld(FrameOf(camera, ScreenAspect()), screen);
 }
 
 Ray ScreenPointToRay(const SceneObject& camera, const Vec2& screen) {
   const float nearClip = camera.camera() ? camera.camera()->nearClip : 0.3f;
   const CameraFrame f = FrameOf(camera, ScreenAspect());
-  return {ScreenToWorldPoint(camera, {screen.x, screen.y, nearClip}), f.forward};
+  return {ScreenToWorld(f, {screen.x, screen.y, nearClip}), f.forward};
 }
 
 void ViewProjection(const SceneObject& camera, float aspect, float view[16], float proj[16]) {

@@ -171,32 +171,31 @@ void Scene::DestroyImmediate(SceneObject* object) {
   impl_->componentsDirty = true;
 }
 
-SceneObject* Scene::FindObject(const std::string& name) const {
+namespace {
+// The first shown object, in hierarchy order (depth first, children in
+// order), for which `match` holds; a hidden object hides its subtree.
+template <class Match>
+SceneObject* FirstShown(const std::vector<std::unique_ptr<SceneObject>>& roots, Match match) {
   std::vector<SceneObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
     if (!o->activeSelf() || o->isDestroyed()) continue;
-    if (o->name() == name) return o;
+    if (match(*o)) return o;
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
       stack.push_back(it->get());
   }
   return nullptr;
 }
+}  // namespace
+
+SceneObject* Scene::FindObject(const std::string& name) const {
+  return FirstShown(roots_, [&name](const SceneObject& o) { return o.name() == name; });
+}
 
 SceneObject* Scene::MainCamera() const {
-  std::vector<SceneObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    if (!o->activeSelf() || o->isDestroyed()) continue;
-    if (o->camera()) return o;
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
-      stack.push_back(it->get());
-  }
-  return nullptr;
+  return FirstShown(roots_, [](const SceneObject& o) { return o.camera() != nullptr; });
 }
 
 void Scene::registerComponent(Component* c) {

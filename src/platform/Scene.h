@@ -43,7 +43,7 @@ class Scene {
   template <class T>
   T* FindComponent() const {
     for (Component* c : components_)
-      if (c && !c->removed() && c->object() && c->object()->activeInHierarchy())
+      if (Findable(c))
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
@@ -52,7 +52,7 @@ class Scene {
   std::vector<T*> FindComponents() const {
     std::vector<T*> out;
     for (Component* c : components_)
-      if (c && !c->removed() && c->object() && c->object()->activeInHierarchy())
+      if (Findable(c))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
@@ -80,6 +80,10 @@ class Scene {
   ~Scene();
   void startPending();
   void endOfFrame();
+  /// What the component searches look at: live components of shown objects.
+  static bool Findable(const Component* c) {
+    return c && !c->removed() && c->object() && c->object()->activeInHierarchy();
+  }
   friend struct std::default_delete<Scene>;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // creation order; null when gone

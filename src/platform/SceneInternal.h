@@ -97,6 +97,7 @@ struct Scene::Impl {
     double elapsed = 0;
     Ease ease = Ease::Linear;
     long createdFrame = 0;
+    bool over = false;  // ended in this frame's pass; removed at its end
     std::function<void()> onComplete;
   };
   std::vector<TweenRec> tweens;

@@ -64,11 +64,10 @@ void RunTweens(Scene::Impl& impl, float dt) {
   const long frame = Time::frameCount();
   // Tweens made during this pass (by a completion action) start next frame.
   const size_t count = v.size();
-  std::vector<bool> over(count, false);
   for (size_t i = 0; i < count; ++i) {
     SceneObject* o = v[i].object.get();
     if (!o) {
-      over[i] = true;  // the object is gone: end without the action
+      v[i].over = true;  // the object is gone: end without the action
       continue;
     }
     if (v[i].createdFrame >= frame) continue;
@@ -82,14 +81,14 @@ void RunTweens(Scene::Impl& impl, float dt) {
     else
       o->setLocalPosition(done ? v[i].to : value);
     if (done) {
-      over[i] = true;
+      v[i].over = true;
       std::function<void()> action = std::move(v[i].onComplete);
       if (action) action();  // may add tweens: v may reallocate
     }
   }
   size_t w = 0;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (i < count && over[i]) continue;
+    if (v[i].over) continue;
     if (w != i) v[w] = std::move(v[i]);
     ++w;
   }

@@ -30,6 +30,7 @@
 #include "sdl/Renderer.h"
 #include "sdl/WindowInternal.h"
 #include "units/Soldier.h"
+#include "units/SquarCore.h"
 
 namespace {
 
@@ -58,11 +59,6 @@ void FindTagged(SceneObject* o, const std::string& tag, const char* nameHas,
   for (const auto& ch : o->children()) FindTagged(ch.get(), tag, nameHas, out);
 }
 
-int NodeOf(const SceneObject* o) {
-  const Vec3 p = o->position();
-  return RoundHalfEven(p.x) * 100 - RoundHalfEven(p.z);
-}
-
 class March {
  public:
   explicit March(const GameSceneRefs& refs) {
@@ -78,7 +74,7 @@ class March {
     FindTagged(slot, "Enemy1", "Ground", tiles);
     FindTagged(slot, "Enemy2", "Ground", tiles);
     FindTagged(slot, "Enemy3", "Ground", tiles);
-    for (SceneObject* t : tiles) goals_.push_back(NodeOf(t));
+    for (SceneObject* t : tiles) goals_.push_back(NodeIdOf(*t));
     soldier_ = Resources::Template("Prefabs/Soldier");
   }
   bool ok() const { return !buildings_.empty() && !goals_.empty() && soldier_; }
@@ -105,7 +101,7 @@ class March {
     for (int i = 0; i < perFrame && alive < target; ++i) {
       SceneObject* from = buildings_[rng_.Next() % buildings_.size()];
       const int goal = goals_[rng_.Next() % goals_.size()];
-      std::vector<int> path = AStar::GetInstance().FindPath(NodeOf(from), goal);
+      std::vector<int> path = AStar::GetInstance().FindPath(NodeIdOf(*from), goal);
       if (path.size() < 3) continue;
       SceneObject* s = Instantiate(soldier_, from);
       Soldier* c = s->getComponent<Soldier>();

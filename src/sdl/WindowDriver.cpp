@@ -223,14 +223,6 @@ void PauseState::Handle(const SDL_Event& e) {
 
 namespace {
 
-/// Starts a game: a fresh scene, the random seed and the scene built (with
-/// its settings panel).
-GameSceneRefs StartGame(const WindowOptions& o) {
-  ResetGame();
-  if (o.hasSeed) Random::Seed(o.seed);
-  return BuildGameScene(o.level);
-}
-
 void SetUpFolders(const WindowOptions& o, bool keepStoreInMemory) {
   if (!o.dataFolder.empty()) {
     DataFiles::SetFolder(o.dataFolder);
@@ -259,7 +251,7 @@ int RunPlay(const WindowOptions& o) {
   audio.Open();
   HapticsDevice haptics;
   haptics.Open();
-  GameSceneRefs refs = StartGame(o);
+  GameSceneRefs refs = StartWindowGame(o);
 
   PointerInput input;
   PauseState pause;
@@ -324,7 +316,6 @@ int RunPlay(const WindowOptions& o) {
       if (spent < kStep) SDL_Delay(Uint32((kStep - spent) * 1000));
     }
   }
-  (void)refs;
   return 0;
 }
 
@@ -357,4 +348,8 @@ bool SetUpOffscreenRun(const WindowOptions& o, GameWindow& win, Renderer& render
   return true;
 }
 
-GameSceneRefs StartWindowGame(const WindowOptions& o) { return StartGame(o); }
+GameSceneRefs StartWindowGame(const WindowOptions& o) {
+  ResetGame();
+  if (o.hasSeed) Random::Seed(o.seed);
+  return BuildGameScene(o.level);
+}

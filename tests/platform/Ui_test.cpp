@@ -105,4 +105,30 @@ TEST_F(UiTest, TweenReachesTargetThenRunsCompletionOnce) {
     EXPECT_EQ(Tween::Evaluate(e, 1), 1);
   }
 }
+
+// A completion action that starts the next tween (a panel that pops out and
+// settles back): the new tween is kept, first moves in the next frame, and a
+// tween running beside them carries on untouched.
+TEST_F(UiTest, TweenStartedByACompletionRunsFromTheNextFrame) {
+  SceneObject* o = Scene::Current().CreateObject("o");
+  SceneObject* other = Scene::Current().CreateObject("other");
+  int settled = 0;
+  Tween::MoveLocal(o, {6, 0, 0}, 0.1f, Ease::Linear, [&] {
+    Tween::MoveLocal(o, {0, 0, 0}, 0.05f, Ease::Linear, [&] { ++settled; });
+  });
+  Tween::ScaleLocal(other, {2, 2, 2}, 0.2f, Ease::Linear);
+  driver.Frames(6);
+  EXPECT_EQ(o->localPosition(), Vec3(6, 0, 0));
+  EXPECT_EQ(Tween::ActiveCount(), 2);
+  driver.Frame();
+  EXPECT_NEAR(o->localPosition().x, 4, 1e-3);
+  driver.Frames(2);
+  EXPECT_EQ(o->localPosition(), Vec3(0, 0, 0));
+  EXPECT_EQ(settled, 1);
+  EXPECT_EQ(Tween::ActiveCount(), 1);
+  EXPECT_NEAR(other->localScale().x, 1.75f, 1e-3);
+  driver.Frames(3);
+  EXPECT_EQ(other->localScale(), Vec3(2, 2, 2));
+  EXPECT_EQ(Tween::ActiveCount(), 0);
+}
 }  // namespace
