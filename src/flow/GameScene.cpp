@@ -250,7 +250,13 @@ GameSceneRefs BuildGameScene(int startLevel) {
     youwon->ui()->color = Color{1, 1, 1, 1};
   }
   manage->youwon = youwon;
-  manage->nextInfo = Label("nextInfo", canvas, Vec2{0, 5}, "", 26);
+  // Why there is no next level, on a dark plate of its own: it sits over the
+  // map's last row, whose troop counts would otherwise run through it.
+  SceneObject* nextInfo = Label("nextInfo", canvas, Vec2{0, 2}, "", 26);
+  nextInfo->ui()->size = Vec2{400, 46};
+  if (Resources::Has(kPanelPicture)) nextInfo->ui()->picture = kPanelPicture;
+  nextInfo->ui()->color = Color{0.1f, 0.12f, 0.2f, 0.9f};
+  manage->nextInfo = nextInfo;
   SceneObject* nextBtn =
       Button("nextBtn", canvas, mainBtnAt, mainBtnSize, "Next", call(&GameManage::NextClick));
   manage->nextBtn = nextBtn;
