@@ -85,9 +85,10 @@ void MakeDoll() {
   auto* script = d->addComponent<DollScript>();
   script->laser = Resources::Template(EffectPaths::kLaser);
 
-  // The charge bar: five pips over the doll's head, lit one by one.
+  // The charge bar: five pips in a row beside the doll, lit one by one
+  // (above its head they would run into the level label at the top).
   SceneObject* bar = Resources::NewTemplateChild(d, "bar");
-  bar->setLocalPosition(Vec3(0, 3.3f, -0.4f));
+  bar->setLocalPosition(Vec3(2.3f, 1.4f, 0.4f));
   ObjectRef* pips[5] = {&script->progress1, &script->progress2, &script->progress3,
                         &script->progress4, &script->progress5};
   for (int i = 0; i < 5; ++i) {
@@ -97,6 +98,11 @@ void MakeDoll() {
     Draw(pip, "cube", Colored("pip", {1.0f, 0.85f, 0.2f, 1}, {0.6f, 0.45f, 0.05f, 1}));
     pip->setActive(false);
     *pips[i] = pip;
+    // A dark socket under each pip shows the bar's length before it charges.
+    SceneObject* socket = Resources::NewTemplateChild(bar, "socket" + std::to_string(i + 1));
+    socket->setLocalPosition(Vec3(-1.0f + 0.5f * i, -0.25f, 0));
+    socket->setLocalScale(Vec3(0.44f, 0.08f, 0.44f));
+    Draw(socket, "cube", Colored("pipsocket", {0.22f, 0.2f, 0.26f, 1}));
   }
 
   SceneObject* eye = Resources::NewTemplateChild(d, "eyelayer");
