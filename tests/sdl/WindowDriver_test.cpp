@@ -45,9 +45,11 @@ class WindowDriverTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult Tintwar(const std::string& args) {
+  /// Runs the game with `args`; `env` is a space-separated list of extra
+  /// NAME=value settings for it.
+  RunResult Tintwar(const std::string& args, const std::string& env = "") {
     const fs::path out = dir_ / "out.txt";
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + TINTWAR_BINARY + "' " +
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + env + " '" + TINTWAR_BINARY + "' " +
                                 args + " --save-dir '" + (dir_ / "save").string() +
                                 "' </dev/null >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -113,27 +115,35 @@ TEST_F(WindowDriverTest, TouchAndMouseEachDriveThePointerOnce) {
 }
 
 TEST_F(WindowDriverTest, ScreenshotWritesTheDrawnStartScreen) {
-  const fs::path png = dir_ / "start.png";
-  const RunResult r = Tintwar("--screenshot '" + png.string() + "' --frames 5 --level 1 --seed 3");
-  if (skip_) GTEST_SKIP() << "built without the window backend";
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr) << "not a PNG: " << png;
-  EXPECT_EQ(w, 540);
-  EXPECT_EQ(h, 960);
-  // Not one flat colour: the map and the interface are on it.
-  std::map<unsigned, int> colours;
-  for (int i = 0; i < w * h; i += 97) {
-    const unsigned c = unsigned(px[i * 4]) << 16 | unsigned(px[i * 4 + 1]) << 8 | px[i * 4 + 2];
-    ++colours[c];
+  // Desktop GL 3.3 core, then the phones' GLES 3 path (TINTWAR_GLES=1): the
+  // renderer's shaders differ a little between the two.
+  for (const char* gles : {"0", "1"}) {
+    SCOPED_TRACE(std::string("TINTWAR_GLES=") + gles);
+    const fs::path png = dir_ / (std::string("start-") + gles + ".png");
+    const RunResult r = Tintwar("--screenshot '" + png.string() + "' --frames 5 --level 1 --seed 3",
+                                std::string("TINTWAR_GLES=") + gles);
+    if (skip_) GTEST_SKIP() << "built without the window backend";
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find(gles[0] == '1' ? "window: GLES" : "window: GL "), std::string::npos)
+        << r.out;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr) << "not a PNG: " << png;
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    // Not one flat colour: the map and the interface are on it.
+    std::map<unsigned, int> colours;
+    for (int i = 0; i < w * h; i += 97) {
+      const unsigned c = unsigned(px[i * 4]) << 16 | unsigned(px[i * 4 + 1]) << 8 | px[i * 4 + 2];
+      ++colours[c];
+    }
+    stbi_image_free(px);
+    EXPECT_GT(colours.size(), 20u);
+    // The probe beside it names the level label with its text.
+    std::ifstream probe(png.string() + ".probe");
+    std::stringstream ss;
+    ss << probe.rdbuf();
+    EXPECT_NE(ss.str().find("label"), std::string::npos) << ss.str();
+    EXPECT_NE(ss.str().find("Level: 1"), std::string::npos) << ss.str();
   }
-  stbi_image_free(px);
-  EXPECT_GT(colours.size(), 20u);
-  // The probe beside it names the level label with its text.
-  std::ifstream probe(png.string() + ".probe");
-  std::stringstream ss;
-  ss << probe.rdbuf();
-  EXPECT_NE(ss.str().find("label"), std::string::npos) << ss.str();
-  EXPECT_NE(ss.str().find("Level: 1"), std::string::npos) << ss.str();
 }
