@@ -13,6 +13,7 @@
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
 #include "flow/SettingsPanel.h"
+#include "flow/TopAnchor.h"
 #include "map/MapScripts.h"
 #include "skins/GetSkin.h"
 
@@ -191,10 +192,12 @@ GameSceneRefs BuildGameScene(int startLevel) {
   manage->canvas = canvas;
 
   SceneObject* levelText = Label("levelText", canvas, Vec2{0, 420}, "Level: 1", 40);
+  levelText->addComponent<TopAnchor>();
   manage->levelText = levelText;
   // The sound switch, left of the level label (the top-left corner holds the
   // hidden debug opener, the top-right one the settings gear).
   refs.soundbtn = MakeSoundButton(canvas, Vec2{-175, 428}, audio);
+  if (refs.soundbtn) refs.soundbtn->addComponent<TopAnchor>();
 
   ObjectRef manageRef = manageObject;
   auto call = [manageRef](void (GameManage::*handler)()) {
@@ -286,6 +289,7 @@ GameSceneRefs BuildGameScene(int startLevel) {
   SceneObject* debugopen = UiObject("debugopen", canvas, Vec2{-245, 455}, Vec2{50, 50});
   debugopen->ui()->color = Color{1, 1, 1, 0};
   debugopen->ui()->catchesPointer = true;
+  debugopen->addComponent<TopAnchor>();
   debugopen->ui()->onClick = [panel] {
     for (const ObjectRef& o : panel)
       if (o) o->setActive(true);
@@ -304,7 +308,7 @@ GameSceneRefs BuildGameScene(int startLevel) {
 
   // --- skin screen, hidden until OpenSkin
   SceneObject* skinshop =
-      UiObject("skinshop", nullptr, Vec2{0, 0}, Vec2{kReferenceWidth, kReferenceHeight});
+      UiObject("skinshop", nullptr, Vec2{0, 0}, Vec2{4000, 4000});  // covers any screen shape
   skinshop->ui()->color = Color{0.12f, 0.12f, 0.16f, 0.92f};
   SceneObject* modeldisplay = scene.CreateObject("modeldisplay");
   GetSkin* shop = BuildSkinScreen(skinshop);

@@ -1,5 +1,6 @@
 #include "flow/SettingsPanel.h"
 
+#include "flow/TopAnchor.h"
 #include "platform/Engine.h"
 
 namespace {
@@ -60,6 +61,7 @@ SceneObject* AddSettingsPanel(SceneObject* canvas) {
 
   // The gear in the top-right corner of the 540 by 960 layout.
   SceneObject* gear = Element(canvas, "SettingsBtn", {222, 432, 0}, {68, 68}, "Texture/UI/gear");
+  gear->addComponent<TopAnchor>();
 
   // The panel, hidden until the gear is tapped, drawn over the rest of the
   // interface; a dim backdrop behind it takes every tap outside the panel

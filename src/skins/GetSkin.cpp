@@ -7,6 +7,7 @@
 #include "feedback/ClickIsOverUI.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
+#include "flow/TopAnchor.h"
 #include "platform/Features.h"
 #include "platform/Log.h"
 #include "platform/Pointer.h"
@@ -258,7 +259,7 @@ GetSkin* BuildSkinScreen(SceneObject* skinshop) {
   Scene& scene = Scene::Current();
   if (!skinshop->ui()) {
     UiElement* panel = skinshop->addUi();
-    panel->size = Vec2{540, 960};
+    panel->size = Vec2{4000, 4000};  // covers any screen shape
     panel->color = Color{0.16f, 0.18f, 0.24f, 0.92f};
   }
 
@@ -271,6 +272,7 @@ GetSkin* BuildSkinScreen(SceneObject* skinshop) {
   tu->size = Vec2{300, 60};
   tu->color = Color{0, 0, 0, 0};
   title->setLocalPosition(Vec3(0, 420, 0));
+  title->addComponent<TopAnchor>();
   Caption(title, "Skins", 44);
 
   SceneObject* choose = scene.CreateObject("Choose", skinshop);
@@ -302,6 +304,7 @@ GetSkin* BuildSkinScreen(SceneObject* skinshop) {
   UiElement* cu = close->addUi();
   cu->size = Vec2{76, 76};
   close->setLocalPosition(Vec3(215, 420, 0));
+  close->addComponent<TopAnchor>();
   if (Resources::Has(kClosePicture)) {
     cu->picture = kClosePicture;
     cu->color = Color{1, 1, 1, 1};
