@@ -1,6 +1,7 @@
 #include "flow/GameReset.h"
 
 #include "feedback/ClickIsOverUI.h"
+#include "flow/Campaign.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "map/AStar.h"
@@ -20,4 +21,5 @@ void ResetGame() {
   AStar::ResetInstance();
   ToolData::ResetInstance();
   ClickIsOverUI::ResetInstance();
+  Campaign::ResetInstance();
 }

@@ -9,6 +9,7 @@
 #include "feedback/AudioManager.h"
 #include "feedback/Guide.h"
 #include "feedback/SoundButton.h"
+#include "flow/Campaign.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/PlayerData.h"
@@ -115,7 +116,7 @@ SceneObject* MakeSlot(const std::string& name) {
 }  // namespace
 
 void PlaceLevelExtras(SceneObject* slot, int level) {
-  if (!slot || (level != 5 && level != 10)) return;
+  if (!slot || !Campaign::GetInstance().HasDoll(level)) return;
   SceneObject* grounds = slot->findChild("Grounds");
   MapScripts* scripts = slot->getComponent<MapScripts>();
   if (!grounds || !scripts) return;

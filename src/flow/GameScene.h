@@ -46,5 +46,6 @@ GameSceneRefs BuildGameScene(int startLevel = 0);
 
 /// Hook run after every level build in a slot (game start, replay, debug
 /// refresh, slide to the next level): places what a level has beyond its
-/// level file. Levels 5 and 10 get the boss doll above the map.
+/// level file: the boss doll above the map on the levels whose campaign
+/// entry asks for it (data/campaign.csv).
 void PlaceLevelExtras(SceneObject* slot, int level);

@@ -46,11 +46,14 @@ void EnemySquar::Update(float dt) {
 }
 
 void EnemySquar::ChangeCamp(const std::string& camp) {
-  // Any order in progress is dropped, and the losing camp has one running
-  // order fewer (also when this building carried none).
+  // Any order in progress is dropped. The losing camp has one running order
+  // fewer only when this building was carrying one out: counting down for a
+  // building without an order would take the camp's count below zero and let
+  // it run more orders at once than its limit allows.
+  const bool hadOrder = actionAI;
   actionAI = false;
   creatSoldierCamp.clear();
-  EndOrderOf(object()->tag());
+  if (hadOrder) EndOrderOf(object()->tag());
 
   if (camp == "Our") {
     if (SceneObject* sign = object()->findChild("mysign")) sign->setActive(true);

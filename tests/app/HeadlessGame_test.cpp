@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "app/PlayerBot.h"
 #include "app/Trace.h"
+#include "ai/EnemyAI.h"
+#include "units/EnemySquar.h"
 #include "flow/PlayerData.h"
 #include "platform/Engine.h"
 
@@ -101,6 +104,38 @@ TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
   for (const std::string& l : first) orders = orders || l.find("\"ai_order\"") != std::string::npos;
   EXPECT_TRUE(orders);
   EXPECT_NE(run(6), first);
+}
+
+// Each computer camp's count of running orders is the number of its
+// buildings carrying one out, frame after frame of real play, captures
+// included: it never falls below zero nor rises above the camp's limit.
+TEST_F(HeadlessGameTest, RunningOrderCountsMatchTheBuildingsThatSend) {
+  for (int level : {7, 9, 10}) {
+    SCOPED_TRACE(level);
+    HeadlessOptions o = Options(level, true);
+    o.seconds = 150;
+    HeadlessGame game(o);
+    int checked = 0;
+    while (!game.Done()) {
+      game.Frame();
+      for (EnemyAI* ai : Scene::Current().FindComponents<EnemyAI>()) {
+        if (ai->isaiaction) continue;
+        std::array<int, 3> sending{0, 0, 0};
+        for (const ObjectRef& h : ai->houseVector) {
+          if (!h) continue;
+          const EnemySquar* e = h->getComponent<EnemySquar>();
+          const int camp = EnemyAI::CampNumber(h->tag());
+          if (e && e->actionAI && camp >= 2 && camp <= 4) ++sending[camp - 2];
+        }
+        for (int c = 0; c < 3; ++c) {
+          ASSERT_EQ(ai->actionNum[c], sending[c]) << "camp " << c + 2 << " at " << game.time();
+          ASSERT_LE(ai->actionNum[c], ai->maxAction);
+        }
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 1000);
+  }
 }
 
 TEST_F(HeadlessGameTest, StartsAtTheStoredLevelUnlessALevelIsGiven) {

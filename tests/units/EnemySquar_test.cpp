@@ -140,7 +140,7 @@ TEST_F(OpponentDispatchTest, CaptureBetweenOpponentsKeepsTheComponent) {
   EXPECT_FALSE(targetObject->findChild("mysign")->activeSelf());
   EXPECT_EQ(targetObject->findChild("box_01")->renderer()->materials[0].color,
             Resources::LoadMaterial("Material/Enemy1")->color);
-  EXPECT_EQ(f.ai->actionNum[1], -1);  // Enemy2 lost one
+  EXPECT_EQ(f.ai->actionNum[1], 0);  // Enemy2's building carried no order
   EXPECT_FALSE(f.ai->endHandled);     // no end check
   EXPECT_EQ(f.audio->occupySound->sound()->playCount, 0);
 }

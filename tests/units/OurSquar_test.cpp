@@ -120,7 +120,7 @@ TEST_F(PlayerDispatchTest, DragSendsWavesOfThreeThreeAndOneThatCaptureWithTheSix
   EXPECT_TRUE(targetObject->findChild("mysign")->activeSelf());
   EXPECT_EQ(targetObject->findChild("box_01")->renderer()->materials[0].color,
             Resources::LoadMaterial("Material/Our")->color);
-  EXPECT_EQ(f.ai->actionNum[0], -1);  // Enemy1 lost a building: one running order fewer
+  EXPECT_EQ(f.ai->actionNum[0], 0);  // the captured building carried no order
   EXPECT_FALSE(f.ai->endHandled);     // Enemy2 still holds a building
   ASSERT_TRUE(f.audio->occupySound);
   EXPECT_EQ(f.audio->occupySound->sound()->playCount, 1);

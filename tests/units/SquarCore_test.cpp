@@ -237,8 +237,8 @@ TEST_F(BuildingTest, ArrivalsLowerShakeCaptureAndReinforceInTurn) {
     }
     Scene::Current().DestroyImmediate(soldier);
   }
-  // Enemy3 lost one building and Enemy1 one; the fort's fall counts for nobody.
-  EXPECT_EQ(f.ai->actionNum, (std::array<int, 3>{-1, 0, -1}));
+  // None of the captured buildings carried an order: no camp's count moves.
+  EXPECT_EQ(f.ai->actionNum, (std::array<int, 3>{0, 0, 0}));
   EXPECT_FALSE(f.ai->endHandled);
 }
 

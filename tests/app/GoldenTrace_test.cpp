@@ -1,0 +1,135 @@
+// Golden runs: the player bot plays each of levels 1 to 10 from a fresh store
+// with a few seeds, and the digest of every run's event trace must match the
+// one committed in tests/golden/traces.txt. Any change to the engine, the
+// game's rules, the levels or the bot that alters a run shows here.
+//
+// A change that is meant to alter the runs (a rule mended, a level retuned)
+// rewrites the table on purpose:
+//   TINTWAR_GOLDEN_UPDATE=1 build/test/tintwar_tests --gtest_filter='GoldenTrace*'
+// and says why in its commit.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessGame.h"
+#include "app/Trace.h"
+#include "platform/Engine.h"
+
+namespace {
+
+const char* const kTable = TINTWAR_SOURCE_DIR "/tests/golden/traces.txt";
+constexpr int kSeeds[] = {1, 2, 3};
+
+struct GoldenRun {
+  uint64_t digest = 0;
+  size_t lines = 0;
+};
+
+// FNV-1a over the trace lines, each followed by a line feed.
+uint64_t Digest(const std::vector<std::string>& lines) {
+  uint64_t h = 1469598103934665603ull;
+  for (const std::string& l : lines) {
+    for (unsigned char c : l) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ '\n') * 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Key(int level, int seed) {
+  return "level " + std::to_string(level) + " seed " + std::to_string(seed);
+}
+
+std::map<std::string, GoldenRun> ReadTable() {
+  std::map<std::string, GoldenRun> table;
+  std::ifstream in(kTable);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    int level = 0, seed = 0;
+    unsigned long long digest = 0;
+    size_t lines = 0;
+    if (std::sscanf(line.c_str(), "%d %d %llx %zu", &level, &seed, &digest, &lines) == 4)
+      table[Key(level, seed)] = GoldenRun{digest, lines};
+  }
+  return table;
+}
+
+// With TINTWAR_GOLDEN_UPDATE set, each level's test writes its rows back into
+// the table (the other rows are kept).
+void UpdateTable(int level, const std::map<int, GoldenRun>& runs) {
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
+  std::map<std::string, GoldenRun> table = ReadTable();
+  for (const auto& [seed, run] : runs) table[Key(level, seed)] = run;
+  std::ofstream out(kTable, std::ios::trunc);
+  out << "# level seed digest lines: the player bot's event trace of one level from a fresh\n"
+         "# store (FNV-1a 64 of the lines). Rewritten by TINTWAR_GOLDEN_UPDATE=1; see\n"
+         "# tests/app/GoldenTrace_test.cpp.\n";
+  for (int l = 1; l <= 10; ++l)
+    for (int s : kSeeds) {
+      auto it = table.find(Key(l, s));
+      if (it == table.end()) continue;
+      char row[96];
+      std::snprintf(row, sizeof row, "%d %d %016llx %zu\n", l, s,
+                    static_cast<unsigned long long>(it->second.digest), it->second.lines);
+      out << row;
+    }
+}
+
+GoldenRun PlayLevel(int level, int seed) {
+  Store::CloseInMemory();
+  Log::SetConsole(false);
+  DataFiles::SetFolder(TINTWAR_SOURCE_DIR "/data");
+  HeadlessOptions o;
+  o.level = level;
+  o.autoplay = true;
+  o.levels = 1;
+  o.seconds = 600;
+  o.seed = static_cast<uint64_t>(seed);
+  Trace::StartCapture();
+  {
+    HeadlessGame game(o);
+    game.Run();
+  }
+  GoldenRun run{Digest(Trace::Captured()), Trace::Captured().size()};
+  Trace::Close();
+  return run;
+}
+
+class GoldenTrace : public ::testing::TestWithParam<int> {};
+
+TEST_P(GoldenTrace, BotRunsMatchTheCommittedDigests) {
+  const int level = GetParam();
+  std::map<int, GoldenRun> runs;
+  for (int seed : kSeeds) runs[seed] = PlayLevel(level, seed);
+  if (std::getenv("TINTWAR_GOLDEN_UPDATE")) {
+    UpdateTable(level, runs);
+    GTEST_SKIP() << "golden table rewritten for level " << level;
+  }
+  const std::map<std::string, GoldenRun> table = ReadTable();
+  for (const auto& [seed, run] : runs) {
+    auto it = table.find(Key(level, seed));
+    ASSERT_NE(it, table.end()) << Key(level, seed) << " is not in " << kTable;
+    char got[32];
+    std::snprintf(got, sizeof got, "%016llx", static_cast<unsigned long long>(run.digest));
+    EXPECT_TRUE(it->second.digest == run.digest && it->second.lines == run.lines)
+        << Key(level, seed) << ": trace digest " << got << " with " << run.lines
+        << " lines differs from the committed one (" << it->second.lines << " lines)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GoldenTrace, ::testing::Range(1, 11),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
+
+}  // namespace
