@@ -80,7 +80,7 @@ build() {
   local t
   for t in "$@"; do targets+=(--target "$t"); done
   say "building ${folder#"$TINTWAR_ROOT"/}${*:+ ($*)}"
-  cmake --build "$folder" -j"$(nproc)" "${targets[@]}"
+  cmake --build "$folder" -j"${TINTWAR_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
 # Configure and build options of the Release build that scripts/play and
