@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  Log::SetVerbose(o.verbose);
   DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir
                                           : (ExecutableFolder(argv[0]) / "data").string());
 

@@ -49,6 +49,8 @@ struct Options {
   bool fullscreen = false;
   /// Run the render benchmark and print its figures.
   bool benchRender = false;
+  /// Log the level designers' detail lines too (Log::Detail).
+  bool verbose = false;
 };
 
 struct ParsedOptions {

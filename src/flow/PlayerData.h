@@ -11,6 +11,10 @@ class PlayerData {
   /// Back to the launch values (the stored level number is kept in the store).
   static void ResetInstance();
 
+  /// Level numbers run from 1 to this: no level follows it, and --level and
+  /// the debug panel refuse larger numbers, so the count never overflows.
+  static constexpr int kHighestLevel = 1000000;
+
   /// The current level number; mirror of the stored value.
   int levelInfo = 1;
   /// Soldiers that die leave a short death effect.
