@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 
@@ -11,7 +12,8 @@ namespace Trace {
 namespace {
 
 struct State {
-  std::FILE* file = nullptr;
+  // The file is written whole or not at all (a temporary file renamed at Close).
+  std::unique_ptr<AtomicFile> file;
   bool capture = false;
   std::vector<std::string> lines;
 };
@@ -83,10 +85,10 @@ Field::Field(std::string k, const std::vector<int>& v) : key(std::move(k)) {
 
 bool Open(const std::string& path) {
   State& s = state();
-  if (s.file) std::fclose(s.file);
-  s.file = std::fopen(path.c_str(), "w");
-  if (!s.file) {
-    Log::Error("trace: cannot write " + path);
+  s.file = std::make_unique<AtomicFile>();
+  if (!s.file->Open(path)) {
+    Log::Error("trace: " + s.file->why());
+    s.file.reset();
     return false;
   }
   return true;
@@ -100,13 +102,16 @@ void StartCapture() {
 
 const std::vector<std::string>& Captured() { return state().lines; }
 
-void Close() {
+bool Close() {
   State& s = state();
+  bool ok = true;
   if (s.file) {
-    std::fclose(s.file);
-    s.file = nullptr;
+    ok = s.file->Commit();
+    if (!ok) Log::Error("trace: " + s.file->why());
+    s.file.reset();
   }
   s.capture = false;
+  return ok;
 }
 
 bool Enabled() {
@@ -131,8 +136,9 @@ void Event(const std::string& name, std::initializer_list<Field> fields) {
   }
   line.push_back('}');
   if (s.file) {
-    std::fputs(line.c_str(), s.file);
-    std::fputc('\n', s.file);
+    line.push_back('\n');
+    s.file->Write(line);
+    line.pop_back();
   }
   if (s.capture) s.lines.push_back(std::move(line));
 }

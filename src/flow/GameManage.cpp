@@ -1,5 +1,7 @@
 #include "flow/GameManage.h"
 
+#include <algorithm>
+
 #include "ai/EnemyAI.h"
 #include "app/Trace.h"
 #include "flow/GameData.h"
@@ -8,6 +10,7 @@
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
 #include "map/MapScripts.h"
+#include "platform/DataFiles.h"
 #include "skins/GetSkin.h"
 #include "skins/SkinData.h"
 
@@ -41,9 +44,15 @@ void PopIn(const ObjectRef& panel) {
 
 bool GameManage::LevelPlayable(int level, std::string* reason) {
   const std::string path = LocalData::LevelPath(level);
-  std::optional<std::string> text = LocalData::TryLoadFile(path);
+  if (level < 1 || level > PlayerData::kHighestLevel) {
+    if (reason) reason->clear();
+    return false;
+  }
+  std::string why;
+  std::optional<std::string> text = DataFiles::ReadAll(path, &why);
   if (!text) {
-    if (reason) *reason = "All levels done";
+    // No file at all leaves the reason empty: the caller says what that means.
+    if (reason) *reason = why.empty() ? "" : path + ":0:0: cannot read the level file: " + why;
     return false;
   }
   LevelParse parse = LevelFile::Parse(*text);
@@ -58,10 +67,10 @@ int GameManage::HighestPlayableBelow(int level) {
   // Level files are numbered densely from 1; a search further down than a
   // few thousand levels only happens with a damaged store.
   constexpr int kSearchDepth = 5000;
-  const int top = level > 1 ? level - 1 : 1;
+  const int top = std::min(level > 1 ? level - 1 : 1, PlayerData::kHighestLevel);
   for (int l = top; l >= 1 && l > top - kSearchDepth; --l)
     if (LevelPlayable(l)) return l;
-  return 1;
+  return 0;
 }
 
 SceneObject* GameManage::Slot(int mapnum) const { return mapnum == 1 ? map.get() : map2.get(); }
@@ -82,16 +91,24 @@ void GameManage::Start() {
   std::string reason;
   if (!LevelPlayable(level, &reason)) {
     // A start level without a usable file (a mistyped --level, a save from a
-    // build with more levels) falls back to the stored level, else to the
-    // highest playable level below it: a player who got far never lands
-    // back on level 1 and loses the progress stored over it.
+    // build with more levels, a wrong data folder) falls back to the stored
+    // level, else to the highest playable level below it. The fallback is
+    // played without lowering the stored level: whatever the data folder
+    // holds, the progress stored over it stays.
     int fallback = player.getLevelInfo();
     if (fallback == level || !LevelPlayable(fallback)) fallback = HighestPlayableBelow(fallback);
-    Log::Error("level " + std::to_string(level) + " cannot be played (" + reason +
+    if (fallback == 0) {
+      ShowNoLevels(level);
+      return;
+    }
+    Log::Error("level " + std::to_string(level) + " cannot be played (" +
+               (reason.empty() ? "no file " + LocalData::LevelPath(level) : reason) +
                "); starting at level " + std::to_string(fallback));
+    player.PlayHeldBack(fallback);
     level = fallback;
+  } else {
+    player.setLevelInfo(level);
   }
-  player.setLevelInfo(level);
   if (map) slotHome[0] = map->position();
   if (map2) slotHome[1] = map2->position();
   initUI();
@@ -102,6 +119,19 @@ void GameManage::Start() {
   }
   Show(backgroundlose, true);
   Show(playBtn, true);
+}
+
+void GameManage::ShowNoLevels(int level) {
+  // Nothing to play: say where the game looked, offer no play button, and
+  // write nothing (the stored progress is kept for the right data folder).
+  noLevels = true;
+  Log::Error("no level to play: no readable level file in " + DataFiles::Folder() +
+             "/maps (looked for map" + std::to_string(level) +
+             ".csv and the levels below it); the stored progress is kept as it is");
+  initUI();
+  Show(backgroundlose, true);
+  SetLabel(nextInfo, "No levels found in the game's data folder");
+  Show(nextInfo, true);
 }
 
 void GameManage::initUI() {
@@ -130,13 +160,21 @@ void GameManage::showNextLevel() {
   Show(youwon, true);
 
   PlayerData& player = PlayerData::GetInstance();
-  const int next = player.getLevelInfo() + 1;
+  const int level = player.getLevelInfo();
+  // No level follows the highest level number (nor could the number count on).
+  const int next = level < PlayerData::kHighestLevel ? level + 1 : level;
   noNextReason.clear();
-  noNextLevel = !LevelPlayable(next, &noNextReason);
+  noNextLevel = next == level || !LevelPlayable(next, &noNextReason);
   if (noNextLevel) {
     // No level to go on to: the level number stays at the last playable
-    // level, and the next-level button plays that level again.
-    Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
+    // level, and the next-level button plays that level again. The end of
+    // the levels is no error; a next level whose file is refused is one.
+    if (noNextReason.empty()) {
+      noNextReason = "All levels done";
+      Log::Info("level " + std::to_string(level) + " was the last level: " + noNextReason);
+    } else {
+      Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
+    }
     SetLabel(nextInfo, noNextReason);
     Show(nextInfo, true);
     return;
@@ -193,8 +231,10 @@ void GameManage::OpenSkin() {
 
 bool GameManage::DeBug() {
   int level = 0;
-  if (!LevelFile::ParseWhole(FieldText(writelevel), level)) {
-    Log::Error("debug panel: the level field is not a whole number");
+  if (!LevelFile::ParseWhole(FieldText(writelevel), level) ||
+      level > PlayerData::kHighestLevel) {
+    Log::Error("debug panel: the level field is not a whole number from 0 to " +
+               std::to_string(PlayerData::kHighestLevel));
     return false;
   }
   PlayerData& player = PlayerData::GetInstance();

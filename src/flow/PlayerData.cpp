@@ -15,15 +15,27 @@ PlayerData& PlayerData::GetInstance() {
 
 void PlayerData::ResetInstance() { instance = std::make_unique<PlayerData>(); }
 
-int PlayerData::getLevelInfo() {
-  int stored = Store::GetInt(kLevelKey, 0);
+int PlayerData::StoredLevel() {
+  const int stored = Store::GetInt(kLevelKey, 0);
   // A fresh install has no entry, and a stored 0 is not a level: both mean
   // the first level.
-  levelInfo = stored == 0 ? 1 : stored;
+  return stored == 0 ? 1 : stored;
+}
+
+int PlayerData::getLevelInfo() {
+  if (!heldBack) levelInfo = StoredLevel();
   return levelInfo;
 }
 
 void PlayerData::setLevelInfo(int value) {
   levelInfo = value;
+  if (heldBack && value < StoredLevel()) return;
+  heldBack = false;
   Store::SetInt(kLevelKey, value);
+}
+
+void PlayerData::PlayHeldBack(int level) {
+  levelInfo = level;
+  heldBack = level < StoredLevel();
+  if (!heldBack) setLevelInfo(level);
 }

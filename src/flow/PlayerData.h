@@ -26,10 +26,21 @@ class PlayerData {
 
   /// Reads "levelInfo" from the store (absent or 0 reads as 1; other values,
   /// negative ones included, are used as stored), keeps it in levelInfo and
-  /// returns it.
+  /// returns it. While a level is held back (PlayHeldBack), returns levelInfo.
   int getLevelInfo();
-  /// Sets levelInfo and writes it to the store at once.
+  /// Sets levelInfo and writes it to the store at once; while a level is
+  /// held back, a value below the stored level stays in memory only.
   void setLevelInfo(int value);
+
+  /// Plays `level`, below the stored level, without writing it: the stored
+  /// level has no playable file in this run's data (a wrong or partial data
+  /// folder), and the progress stored must not be lowered by that. Level
+  /// numbers then live in memory until one reaches the stored level again.
+  void PlayHeldBack(int level);
+  /// True while the level in play is held back below the stored one.
+  bool heldBack = false;
+  /// The level number as stored (absent or 0: 1), whatever is held back.
+  static int StoredLevel();
 
   void SetIsFighting(bool value) { isfighting = value; }
   bool GetIsFighting() const { return isfighting; }

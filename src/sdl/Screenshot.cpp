@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +31,7 @@
 #include "flow/GameManage.h"
 #include "flow/GameScene.h"
 #include "headless/HeadlessDriver.h"
+#include "platform/AtomicFile.h"
 #include "platform/Engine.h"
 #include "sdl/Audio.h"
 #include "sdl/Renderer.h"
@@ -45,12 +46,27 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-  if (rgba.size() < size_t(w) * h * 4) return false;
-  // Write beside the target and rename, so a reader never sees half a file.
-  const std::string tmp = path + ".tmp";
-  if (!stbi_write_png(tmp.c_str(), w, h, 4, rgba.data(), w * 4)) return false;
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba,
+              std::string* why) {
+  if (rgba.size() < size_t(w) * h * 4) {
+    if (why) *why = "no picture to write";
+    return false;
+  }
+  // Written beside the target and renamed, so a reader never sees half a
+  // file, and only over a regular file.
+  AtomicFile file;
+  bool ok = file.Open(path);
+  if (ok) {
+    auto sink = [](void* context, void* data, int size) {
+      static_cast<AtomicFile*>(context)->Write(
+          std::string_view(static_cast<const char*>(data), size_t(size)));
+    };
+    ok = stbi_write_png_to_func(sink, &file, w, h, 4, rgba.data(), w * 4) != 0;
+    if (!ok) file.Abort();
+  }
+  ok = ok && file.Commit();
+  if (!ok && why) *why = file.why().empty() ? "cannot encode the picture" : file.why();
+  return ok;
 }
 
 namespace {
@@ -96,7 +112,7 @@ Rect PictureRect(const SceneObject& e, const GameWindow& win) {
 
 /// The shown interface: panels that hide what lies under them, texts, pictures.
 void WalkUi(const SceneObject& o, const GameWindow& win, std::vector<Rect>& covers,
-            std::ofstream& out) {
+            std::ostream& out) {
   if (!o.activeSelf()) return;
   if (const UiElement* ui = o.ui()) {
     const Rect r = PictureRect(o, win);
@@ -113,7 +129,7 @@ void WalkUi(const SceneObject& o, const GameWindow& win, std::vector<Rect>& cove
 }
 
 void Probe(const SceneObject& o, const SceneObject& cam, const GameWindow& win,
-           const std::vector<Rect>& covers, std::ofstream& out) {
+           const std::vector<Rect>& covers, std::ostream& out) {
   if (!o.activeSelf() || o.ui()) return;
   if (o.name() == "box_01" && o.parent() && IsCamp(o.parent()->tag()) && o.renderer() &&
       !o.renderer()->materials.empty()) {
@@ -131,9 +147,9 @@ void Probe(const SceneObject& o, const SceneObject& cam, const GameWindow& win,
   for (const auto& ch : o.children()) Probe(*ch, cam, win, covers, out);
 }
 
-void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneRefs& refs,
-                const std::string& screen) {
-  std::ofstream out(path);
+bool WriteProbe(const std::string& path, const GameWindow& win, const GameSceneRefs& refs,
+                const std::string& screen, std::string& why) {
+  std::ostringstream out;
   out << "size " << win.drawableW << ' ' << win.drawableH << '\n';
   out << "screen " << (screen.empty() ? "frames" : screen) << '\n';
   std::vector<Rect> covers;
@@ -147,6 +163,10 @@ void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneR
         << (l->label() ? l->label()->text : "") << '\n';
   }
   out << "soldiers " << SoldiersInScene() << '\n';
+  AtomicFile file;
+  if (file.Open(path) && file.Write(out.str()) && file.Commit()) return true;
+  why = file.why();
+  return false;
 }
 
 }  // namespace
@@ -157,6 +177,13 @@ int RunScreenshot(const WindowOptions& o) {
       scene != "skin") {
     Log::Error("screenshot: unknown screen \"" + scene + "\" (start, fight, win, lose, skin)");
     return 2;
+  }
+  // Outputs that cannot be made are refused before anything runs.
+  for (const std::string& out : {o.screenshotFile, o.screenshotFile + ".probe"}) {
+    if (std::string problem = AtomicFile::TargetProblem(out); !problem.empty()) {
+      Log::Error("screenshot: " + problem);
+      return 2;
+    }
   }
   GameWindow win;
   Renderer renderer;
@@ -209,11 +236,15 @@ int RunScreenshot(const WindowOptions& o) {
   renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
   renderer.ReadPixels(win.drawableW, win.drawableH, rgba);
   SDL_GL_SwapWindow(win.window);
-  if (!WritePng(o.screenshotFile, win.drawableW, win.drawableH, rgba)) {
-    Log::Error("screenshot: cannot write " + o.screenshotFile);
+  std::string why;
+  if (!WritePng(o.screenshotFile, win.drawableW, win.drawableH, rgba, &why)) {
+    Log::Error("screenshot: " + why);
     return 1;
   }
-  WriteProbe(o.screenshotFile + ".probe", win, refs, scene);
+  if (!WriteProbe(o.screenshotFile + ".probe", win, refs, scene, why)) {
+    Log::Error("screenshot: " + why);
+    return 1;
+  }
   const RenderStats& st = renderer.stats();
   std::printf(
       "screenshot: %s %dx%d, %d draw calls, %d instances (%d culled), %d labels, %d sounds\n",
