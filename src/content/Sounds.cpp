@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Content.h"
@@ -103,8 +104,16 @@ SoundClip Cannon(int variant) {
 }  // namespace
 
 void LoadSounds() {
-  Resources::AddSound("Music/touch", Touch());
-  Resources::AddSound("Music/occupy", Capture());
-  Resources::AddSound("Music/background", Music());
-  for (int i = 0; i < 4; ++i) Resources::AddSound("Music/s_conon_" + std::to_string(i), Cannon(i));
+  // The clips are made in code, the same each time: they are made once per
+  // run and copied into the registry of every new game (tests and the fuzz
+  // targets start thousands).
+  static const std::vector<std::pair<std::string, SoundClip>> clips = [] {
+    std::vector<std::pair<std::string, SoundClip>> made;
+    made.emplace_back("Music/touch", Touch());
+    made.emplace_back("Music/occupy", Capture());
+    made.emplace_back("Music/background", Music());
+    for (int i = 0; i < 4; ++i) made.emplace_back("Music/s_conon_" + std::to_string(i), Cannon(i));
+    return made;
+  }();
+  for (const auto& [path, clip] : clips) Resources::AddSound(path, clip);
 }
