@@ -150,7 +150,8 @@ void SquarCore::Growth(float dt) {
   if (n <= kOneByOne) {
     for (int i = 0; i < n; ++i) lastriseTimer += period;
   } else {
-    lastriseTimer += period * static_cast<float>(n);
+    // What a saturated n leaves owing is dropped: the count is at the top.
+    lastriseTimer = std::max(lastriseTimer + period * static_cast<float>(n), riseTimer - period);
   }
   SetCount(SaturatingAdd(c, n));
 }
