@@ -231,13 +231,22 @@ TEST(GameManageTest, DebugRefreshOnTheWinScreenParksTheFinishedSlot) {
   EXPECT_EQ(g.label(), "Level: 4");
 }
 
+int ErrorLines() {
+  int n = 0;
+  for (const LogLine& l : Log::Captured()) n += l.level == LogLevel::Error;
+  return n;
+}
+
 TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysSoAndReplaysIt) {
   GameHarness g(10);
   g.Play();
+  Log::ClearCaptured();
   ASSERT_TRUE(g.WinToScreen());
   EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
   EXPECT_EQ(g.manage().nextInfo->label()->text, "All levels done");
   EXPECT_EQ(Store::GetInt("levelInfo"), 10);
+  EXPECT_EQ(ErrorLines(), 0) << "the end of the levels is no error";
+  EXPECT_TRUE(Log::CapturedContains("last level"));
 
   ASSERT_TRUE(g.NextToFight());
   EXPECT_EQ(g.label(), "Level: 10");
@@ -267,14 +276,15 @@ TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
 
 TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
   // Levels 1 to 10 ship. A stored level without a file (a save from a build
-  // with more levels) must not send the player back to level 1.
+  // with more levels, a wrong data folder) must not send the player back to
+  // level 1, and the level played instead is not stored over it.
   struct Case {
-    int stored, start, expected;
+    int stored, start, expected, storedAfter;
   } cases[] = {
-      {2, 500, 2},    // mistyped --level: the stored level
-      {40, 0, 10},    // stored beyond the last file: the highest level below it
-      {40, 500, 10},  // both unusable
-      {0, 500, 1},    // nothing stored
+      {2, 500, 2, 2},     // mistyped --level: the stored level
+      {40, 0, 10, 40},    // stored beyond the last file: the highest level below it
+      {40, 500, 10, 40},  // both unusable
+      {0, 500, 1, 1},     // nothing stored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored) + ", start " + std::to_string(c.start));
@@ -282,7 +292,62 @@ TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
     EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), c.expected);
     EXPECT_EQ(g.label(), "Level: " + std::to_string(c.expected));
     EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+    EXPECT_EQ(PlayerData::StoredLevel(), c.storedAfter);
   }
+}
+
+TEST(GameManageTest, AWinAtAFallbackLevelKeepsTheStoredProgress) {
+  GameHarness g(40);
+  ASSERT_EQ(PlayerData::GetInstance().getLevelInfo(), 10);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  EXPECT_EQ(Store::GetInt("levelInfo"), 40);
+  ASSERT_TRUE(g.NextToFight());
+  EXPECT_EQ(g.label(), "Level: 10");
+  EXPECT_EQ(Store::GetInt("levelInfo"), 40);
+}
+
+TEST(GameManageTest, WithoutAnyLevelFileTheGameSaysWhereItLookedAndStoresNothing) {
+  namespace fs = std::filesystem;
+  const fs::path empty = fs::temp_directory_path() / "tintwar_flow_nolevels";
+  fs::remove_all(empty);
+  fs::create_directories(empty / "maps");
+  std::ofstream(empty / "maps" / "map1.csv") << "not a level";
+  for (const fs::path& folder : {empty, empty / "nothing here", fs::path(TINTWAR_SOURCE_DIR)}) {
+    SCOPED_TRACE(folder.string());
+    GameHarness g(8, 0, 1.0f / 60.0f, folder.string());
+    g.driver.RunSeconds(1);
+    EXPECT_TRUE(g.manage().noLevels);
+    EXPECT_EQ(Store::GetInt("levelInfo"), 8);
+    EXPECT_FALSE(GameHarness::Shown(g.refs.playBtn));
+    EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
+    EXPECT_NE(g.manage().nextInfo->label()->text.find("No levels"), std::string::npos);
+    EXPECT_EQ(g.label(), "Level: 8");
+    EXPECT_TRUE(Log::CapturedContains(folder.string() + "/maps"));
+    EXPECT_EQ(GameHarness::LiveCells(g.slot(1)), 0);
+  }
+  fs::remove_all(empty);
+}
+
+TEST(GameManageTest, NoLevelFollowsTheHighestLevelNumber) {
+  namespace fs = std::filesystem;
+  const int top = PlayerData::kHighestLevel;
+  const fs::path folder = fs::temp_directory_path() / "tintwar_flow_top";
+  fs::create_directories(folder / "maps");
+  fs::copy_file(fs::path(TINTWAR_SOURCE_DIR) / "data/maps/map1.csv",
+                folder / ("maps/map" + std::to_string(top) + ".csv"),
+                fs::copy_options::overwrite_existing);
+  {
+    GameHarness g(top, 0, 1.0f / 60.0f, folder.string());
+    g.Play();
+    ASSERT_TRUE(g.WinToScreen());
+    EXPECT_EQ(g.manage().nextInfo->label()->text, "All levels done");
+    EXPECT_EQ(Store::GetInt("levelInfo"), top);
+  }
+  EXPECT_FALSE(GameManage::LevelPlayable(top + 1));
+  EXPECT_FALSE(GameManage::LevelPlayable(2147483647));
+  EXPECT_EQ(GameManage::HighestPlayableBelow(2147483647), top) << "the search starts at the top";
+  fs::remove_all(folder);
 }
 
 TEST(GameManageTest, OpenSkinHidesTheLevelAndParksTheCamera) {
