@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,13 +68,19 @@ TEST_F(AtomicFileTest, RefusesTargetsThatAreNotRegularFiles) {
   const fs::path fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directories(dir / "folder");
+  // A device of our own where we may make one (as root, a broken check would
+  // rename over /dev/full itself); otherwise /dev/full, which this user
+  // cannot replace.
+  const fs::path ownDevice = dir / "full";
+  const std::string device = ::mknod(ownDevice.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0
+                                 ? ownDevice.string()
+                                 : "/dev/full";
   struct Case {
     const char* name;
     std::string path;
     const char* says;
   } cases[] = {
-      {"a device", "/dev/full", "a device"},
-      {"another device", "/dev/null", "a device"},
+      {"a device", device, "a device"},
       {"a folder", (dir / "folder").string(), "a folder"},
       {"a folder named with a slash", (dir / "folder").string() + "/", "folder"},
       {"a FIFO", fifo.string(), "a FIFO"},
@@ -90,11 +97,11 @@ TEST_F(AtomicFileTest, RefusesTargetsThatAreNotRegularFiles) {
     EXPECT_FALSE(f.Commit());
   }
   struct stat st {};
-  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  ASSERT_EQ(::stat(device.c_str(), &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(fs::is_empty(dir / "folder"));
-  EXPECT_EQ(Entries(), 2) << "nothing was made beside them";
+  EXPECT_EQ(Entries(), device == "/dev/full" ? 2 : 3) << "nothing was made beside them";
 }
 
 TEST_F(AtomicFileTest, AFailedWriteKeepsTheTargetAndLeavesNoTemporary) {
