@@ -129,8 +129,9 @@ void GameManage::ShowNoLevels(int level) {
              "/maps (looked for map" + std::to_string(level) +
              ".csv and the levels below it); the stored progress is kept as it is");
   initUI();
+  Show(map, false);  // its empty base plate would stand alone on the screen
   Show(backgroundlose, true);
-  SetLabel(nextInfo, "No levels found in the game's data folder");
+  SetLabel(nextInfo, "No levels found");
   Show(nextInfo, true);
 }
 
