@@ -26,7 +26,7 @@ void ResumeChain(Sequence::Handle leaf) {
 }
 }  // namespace
 
-void Sequence::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+void Sequence::await_suspend(SequenceCoro::coroutine_handle<promise_type> parent) noexcept {
   parent.promise().child = h_;
   h_.promise().continuation = parent;
 }
