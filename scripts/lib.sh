@@ -155,3 +155,17 @@ web_download_size() {
   done
   printf '%s' "$total"
 }
+
+# puppeteer-core for the browser test, exactly as tests/web/package-lock.json
+# pins it; installed again only when the lock file changed.
+ensure_browser_test_modules() {
+  local dir="$TINTWAR_ROOT/tests/web"
+  local stamp="$dir/node_modules/.tintwar-lock"
+  local want
+  want="$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)"
+  if [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]]; then
+    return 0
+  fi
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || return 1
+  printf '%s' "$want" >"$stamp"
+}
