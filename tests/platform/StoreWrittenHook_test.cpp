@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/Log.h"
 #include "platform/Store.h"
 
@@ -17,7 +19,11 @@ class StoreWrittenHook : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetConsole(false);
-    dir = fs::temp_directory_path() / "tintwar_store_written_hook";
+    // One folder per test and process: ctest runs the tests side by side.
+    dir = fs::temp_directory_path() /
+          ("tintwar_store_hook_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     Store::SetWrittenHook([this] {
       ++calls;
