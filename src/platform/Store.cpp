@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileRead.h"
@@ -31,6 +32,7 @@ struct StoreState {
   // The file is there but could not be read (permissions, not a regular
   // file): this run keeps its values in memory and never writes over it.
   bool leaveFileAlone = false;
+  std::function<void()> writtenHook;
 };
 StoreState& S() {
   static StoreState s;
@@ -211,9 +213,12 @@ void SetInt(const std::string& key, int value) {
   const bool ok = Save(why);
   if (!ok && !s.lastWriteFailed) Log::Error("Store: " + why);
   s.lastWriteFailed = !ok;
+  if (ok && s.writtenHook) s.writtenHook();
 }
 
 bool HasKey(const std::string& key) { return S().values.count(key) > 0; }
 
 std::string FilePath() { return Path(); }
+
+void SetWrittenHook(std::function<void()> hook) { S().writtenHook = std::move(hook); }
 }  // namespace Store

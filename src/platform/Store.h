@@ -10,6 +10,7 @@
 // only and never writes over it, with one error line.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace Store {
@@ -29,4 +30,7 @@ bool HasKey(const std::string& key);
 bool LeavesFileAlone();
 /// Path of the store file, empty when in memory only.
 std::string FilePath();
+/// Called after every successful write of the store file (a backend whose
+/// files live in memory copies them to lasting storage then); empty: none.
+void SetWrittenHook(std::function<void()> hook);
 }  // namespace Store

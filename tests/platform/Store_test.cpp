@@ -28,7 +28,7 @@ class StoreTest : public ::testing::Test {
     Log::SetConsole(false);
     Log::ClearCaptured();
     dir = fs::temp_directory_path() /
-          ("tintwar_store_" +
+          ("tintwar_store_" + std::to_string(::getpid()) + "_" +
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     Store::Open(dir.string());
@@ -193,8 +193,7 @@ TEST_F(StoreTest, LeftoversOfEarlierSavesDoNotBlockTheNextOne) {
 
 TEST_F(StoreTest, AKillDuringSavesLeavesAStoreThatReadsBack) {
   // A child process saves as fast as it can and is killed at a different
-  // moment each round; every time, the store reads back without a complaint
-  // and holds one of the values the child saved.
+  // moment each round; every time, the store reads back without a complaint.
   Store::SetInt("levelInfo", 1);
   int highest = 1;
   for (int round = 0; round < 24; ++round) {
@@ -203,7 +202,7 @@ TEST_F(StoreTest, AKillDuringSavesLeavesAStoreThatReadsBack) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       Store::Open(dir.string());
-      for (int i = 2;; ++i) {
+      for (int i = Store::GetInt("levelInfo") + 1;; ++i) {
         Store::SetInt("levelInfo", i);
         Store::SetInt("mysoldierskin", i);
       }
@@ -215,11 +214,11 @@ TEST_F(StoreTest, AKillDuringSavesLeavesAStoreThatReadsBack) {
     Log::ClearCaptured();
     Store::Open(dir.string());
     EXPECT_EQ(ErrorLines(), 0) << "the store is whole";
-    EXPECT_GE(Store::GetInt("levelInfo"), 1);
+    // Each child counts on from what it found: a store from before the kill
+    // holds that value or a later one, never anything older or damaged.
+    EXPECT_GE(Store::GetInt("levelInfo"), highest);
     highest = std::max(highest, Store::GetInt("levelInfo"));
-    const int skin = Store::GetInt("mysoldierskin", -1);
-    EXPECT_TRUE(skin == -1 || skin == Store::GetInt("levelInfo") ||
-                skin == Store::GetInt("levelInfo") - 1);
+    EXPECT_LE(Store::GetInt("mysoldierskin", 0), Store::GetInt("levelInfo"));
   }
   EXPECT_GT(highest, 2) << "the child got to save before it was killed";
   int leftovers = 0;
