@@ -277,5 +277,7 @@ std::string HelpText() {
          "                       exit 1 when any file is refused\n"
          "  --help               show this text\n"
          "\n"
-         "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";
+         "Exit codes: 0 done; 1 a level file was refused, no level to play, or an output\n"
+         "(--trace, --screenshot) could not be written; 2 bad command line, or an output\n"
+         "path that is not a regular file.\n";
 }
