@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 bool LevelCell::isBuilding() const {
@@ -138,10 +139,11 @@ LevelParse Refuse(LevelParse parse, int line, int field, std::string message) {
 
 const char* TuningName(int line) { return line == 1 ? "rise speed" : "number limit"; }
 
+// The bounds in messages: "-1", "1000", "1000000" (never in exponent form).
 std::string NumberText(float v) {
   char buf[48];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return std::string(buf, res.ptr);
+  std::snprintf(buf, sizeof buf, "%.10g", static_cast<double>(v));
+  return buf;
 }
 
 }  // namespace
