@@ -28,11 +28,13 @@ const char* KindOf(mode_t mode) {
   return "not a regular file";
 }
 
-// The mode a new file gets from open(..., 0666) under the process's umask.
+// The mode a new file gets from open(..., 0666) under the process's umask,
+// always readable and writable by its owner (the browser build's C library
+// reports a umask that would leave the file unreadable).
 mode_t NewFileMode() {
   const mode_t mask = ::umask(022);
   ::umask(mask);
-  return 0666 & ~mask;
+  return (0666 & ~mask) | S_IRUSR | S_IWUSR;
 }
 
 }  // namespace
