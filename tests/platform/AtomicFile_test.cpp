@@ -130,6 +130,19 @@ TEST_F(AtomicFileTest, AFailedWriteKeepsTheTargetAndLeavesNoTemporary) {
   EXPECT_EQ(Entries(), 1) << "the temporary file is gone";
 }
 
+TEST_F(AtomicFileTest, ANewFileIsAlwaysTheOwnersToReadAndWrite) {
+  // Even under a umask that forbids everything (the browser build's C
+  // library reports such a one): a store written so could not be read back.
+  const mode_t before = ::umask(0777);
+  AtomicFile f;
+  const bool ok = f.Open((dir / "store.txt").string()) && f.Write("x") && f.Commit();
+  ::umask(before);
+  ASSERT_TRUE(ok) << f.why();
+  const fs::perms p = fs::status(dir / "store.txt").permissions();
+  EXPECT_NE(p & fs::perms::owner_read, fs::perms::none);
+  EXPECT_NE(p & fs::perms::owner_write, fs::perms::none);
+}
+
 TEST_F(AtomicFileTest, AnAbandonedFileLeavesNothing) {
   {
     AtomicFile f;
