@@ -66,6 +66,10 @@ class Component {
   bool started() const { return started_; }
   bool removed() const { return removed_; }
 
+  /// Keeps getting per-frame steps (with a frame time of 0) while the scene
+  /// is paused: interface parts that follow the screen or the settings.
+  bool runWhilePaused = false;
+
   // --- used by the engine
   /// A fresh copy's engine state: on `owner`, not started, not removed, not registered.
   void resetEngineFields(SceneObject* owner) {
