@@ -1,17 +1,24 @@
 #pragma once
 // The player's progress and the switches that change how a fight runs or
-// looks. The level number is persisted under "levelInfo" in the store; every
-// other field starts afresh at each launch.
+// looks. Two level numbers are kept in the store, so that playing an earlier
+// level again never takes progress away:
+//   "levelInfo"  the highest level reached: a win raises it to the next
+//                level, and starting a level raises it to that level. It
+//                never goes down. It is what a store written before the
+//                level select meant by it, and what the skin locks read.
+//   "levelPlay"  the level being played, the one a launch opens; absent in
+//                such an older store, where the level reached stands for it.
+// Every other field starts afresh at each launch.
 
 #include <memory>
 
 class PlayerData {
  public:
   static PlayerData& GetInstance();
-  /// Back to the launch values (the stored level number is kept in the store).
+  /// Back to the launch values (the stored level numbers are kept in the store).
   static void ResetInstance();
 
-  /// The current level number; mirror of the stored value.
+  /// The level being played; mirror of the stored value.
   int levelInfo = 1;
   /// Soldiers that die leave a short death effect.
   bool deadeffect = true;
@@ -20,12 +27,15 @@ class PlayerData {
   /// A fight is running: buildings grow, soldiers march, forts fire, the AI acts.
   bool isfighting = false;
 
-  /// Reads "levelInfo" from the store (absent or 0 reads as 1; other values,
-  /// negative ones included, are used as stored), keeps it in levelInfo and
-  /// returns it.
+  /// Reads the level being played from the store ("levelPlay", else
+  /// "levelInfo"; absent or 0 reads as 1; other values, negative ones
+  /// included, are used as stored), keeps it in levelInfo and returns it.
   int getLevelInfo();
-  /// Sets levelInfo and writes it to the store at once.
+  /// Sets the level being played and writes it to the store at once; the
+  /// level reached rises to it when it was lower (or never stored).
   void setLevelInfo(int value);
+  /// The highest level reached (at least the level being played).
+  int getLevelReached();
 
   void SetIsFighting(bool value) { isfighting = value; }
   bool GetIsFighting() const { return isfighting; }
@@ -33,6 +43,10 @@ class PlayerData {
   bool getDeadEffect() const { return deadeffect; }
   void setGroundDye(bool value) { isgrounddying = value; }
   bool getGroundDye() const { return isgrounddying; }
+
+  /// Store keys of the two level numbers.
+  static constexpr const char* kReachedKey = "levelInfo";
+  static constexpr const char* kPlayingKey = "levelPlay";
 
  private:
   static std::unique_ptr<PlayerData> instance;

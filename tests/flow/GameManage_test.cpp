@@ -37,10 +37,11 @@ TEST(GameManageTest, LabelShowsTheLevelNumber) {
   EXPECT_EQ(Store::GetInt("levelInfo"), 3);
 }
 
-TEST(GameManageTest, StartLevelOverridesTheStoredLevel) {
+TEST(GameManageTest, StartLevelOverridesTheStoredLevelButKeepsTheLevelReached) {
   GameHarness g(6, 2);
   EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 2);
-  EXPECT_EQ(Store::GetInt("levelInfo"), 2);
+  EXPECT_EQ(Store::GetInt("levelPlay"), 2);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 6);
   EXPECT_EQ(g.label(), "Level: 2");
 }
 
