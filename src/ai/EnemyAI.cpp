@@ -294,11 +294,13 @@ void EnemyAI::IsEnd() {
   MapScripts* scripts = object()->getComponent<MapScripts>();
   if (myCamp.empty()) {
     endHandled = true;
+    PlayerData::GetInstance().fightClock = false;
     Trace::Event("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "lose"}});
     if (scripts) StartSequence(scripts->VictoryCamera(1));
   } else if (myCamp.size() + fortCamp.size() == live) {
     endHandled = true;
+    PlayerData::GetInstance().fightClock = false;
     Trace::Event("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "win"}});
     if (scripts) StartSequence(scripts->VictoryCamera(2));

@@ -22,6 +22,7 @@
 //   "Texture/UI/music", "Texture/UI/sound", "Texture/UI/vibrate"  setting icons
 //   "Texture/UI/toggleon", "Texture/UI/toggleoff"  switch pictures (120 x 64)
 //   "Texture/UI/win", "Texture/UI/lose"    end screen ribbons (512 x 160)
+//   "Texture/UI/star", "Texture/UI/staroff"  a star earned and one not (64 x 64)
 
 #include <algorithm>
 #include <cmath>
@@ -485,17 +486,32 @@ void SettingIcons() {
   }
 }
 
-// The win ribbon wears three gold stars; the lose ribbon goes without.
-void Ribbon(const std::string& path, Rgba top, Rgba bottom, bool stars) {
+// The end screens' ribbons; the win screen puts the stars earned on its own.
+void Ribbon(const std::string& path, Rgba top, Rgba bottom) {
   Canvas c(512, 160);
   const Rgba fold = Mix(bottom, Rgba{0, 0, 0, 1}, 0.35f);
   c.Fill(Poly({{0, 50}, {70, 50}, {70, 140}, {0, 140}, {28, 95}}), fold);
   c.Fill(Poly({{512, 50}, {442, 50}, {442, 140}, {512, 140}, {484, 95}}), fold);
   c.Fill(RoundRect(40, 20, 472, 128, 14), VGrad(top, bottom, 20, 128));
   c.Fill(RoundRect(56, 28, 456, 52, 10), Rgba{1, 1, 1, 0.25f});
-  for (int i = 0; stars && i < 3; ++i)
-    c.Fill(Star(196 + i * 60.f, 16 + (i == 1 ? -4.f : 4.f), 18, 8, 5), Rgba{1.0f, 0.86f, 0.25f, 1});
   Save(path, c);
+}
+
+// A star earned (gold, with a dark rim that reads on the ribbon and on any
+// tile) and a star not earned (a dark socket of the same shape).
+void Stars() {
+  for (bool earned : {true, false}) {
+    Canvas c(64, 64);
+    c.Fill(Star(32, 35, 30, 14, 5), Rgba{0, 0, 0, 0.25f});
+    c.Fill(Star(32, 33, 30, 14, 5), earned ? Rgba{0.55f, 0.33f, 0.05f, 1} : Rgba{0.12f, 0.14f, 0.2f, 0.85f});
+    if (earned) {
+      c.Fill(Star(32, 33, 25, 11.5f, 5), VGrad({1.0f, 0.93f, 0.45f, 1}, {1.0f, 0.7f, 0.12f, 1}, 8, 58));
+      c.Fill(Ellipse(25, 24, 6, 3.5f), Rgba{1, 1, 1, 0.55f});
+    } else {
+      c.Fill(Star(32, 33, 24, 11, 5), Rgba{0.32f, 0.35f, 0.44f, 0.9f});
+    }
+    Save(earned ? "Texture/UI/star" : "Texture/UI/staroff", c);
+  }
 }
 
 void DrawAll() {
@@ -516,8 +532,9 @@ void DrawAll() {
   Close();
   Marks();
   SettingIcons();
-  Ribbon("Texture/UI/win", {1.0f, 0.72f, 0.25f, 1}, {0.92f, 0.42f, 0.12f, 1}, true);
-  Ribbon("Texture/UI/lose", {0.55f, 0.6f, 0.72f, 1}, {0.32f, 0.36f, 0.48f, 1}, false);
+  Ribbon("Texture/UI/win", {1.0f, 0.72f, 0.25f, 1}, {0.92f, 0.42f, 0.12f, 1});
+  Ribbon("Texture/UI/lose", {0.55f, 0.6f, 0.72f, 1}, {0.32f, 0.36f, 0.48f, 1});
+  Stars();
 }
 
 }  // namespace

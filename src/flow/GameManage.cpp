@@ -4,6 +4,7 @@
 #include "app/Trace.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
+#include "flow/LevelStars.h"
 #include "flow/PlayerData.h"
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
@@ -12,6 +13,9 @@
 #include "skins/SkinData.h"
 
 namespace {
+
+constexpr const char* kStarPicture = "Texture/UI/star";
+constexpr const char* kStarOffPicture = "Texture/UI/staroff";
 
 void Show(const ObjectRef& o, bool shown) {
   if (o) o->setActive(shown);
@@ -104,6 +108,11 @@ void GameManage::Start() {
   Show(playBtn, true);
 }
 
+void GameManage::Update(float dt) {
+  PlayerData& player = PlayerData::GetInstance();
+  if (player.isfighting && player.fightClock) player.fightTime += dt;
+}
+
 void GameManage::initUI() {
   Show(backgroundwin, false);
   Show(backgroundlose, false);
@@ -130,7 +139,12 @@ void GameManage::showNextLevel() {
   Show(youwon, true);
 
   PlayerData& player = PlayerData::GetInstance();
-  const int next = player.getLevelInfo() + 1;
+  const int level = player.getLevelInfo();
+  lastStars = LevelStars::Earned(LevelStars::For(level), player.fightTime);
+  LevelStars::Record(level, lastStars);
+  StartSequence(PopStars(lastStars));
+
+  const int next = level + 1;
   noNextReason.clear();
   noNextLevel = !LevelPlayable(next, &noNextReason);
   if (noNextLevel) {
@@ -142,6 +156,20 @@ void GameManage::showNextLevel() {
     return;
   }
   player.setLevelInfo(next);
+}
+
+Sequence GameManage::PopStars(int earned) {
+  for (int i = 0; i < 3; ++i) {
+    if (!winStars[i] || !winStars[i]->ui()) continue;
+    winStars[i]->ui()->picture = i < earned ? kStarPicture : kStarOffPicture;
+    winStars[i]->setLocalScale(Vec3(0, 0, 0));
+  }
+  // The ribbon pops in first (0.3 s), then each star in turn.
+  co_await WaitSeconds(0.25f);
+  for (int i = 0; i < 3; ++i) {
+    if (winStars[i]) Tween::ScaleLocal(winStars[i].get(), Vec3(1, 1, 1), 0.25f, Ease::OutBack);
+    co_await WaitSeconds(0.15f);
+  }
 }
 
 void GameManage::LoseClick() {

@@ -7,6 +7,7 @@
 // Map slots: `map` (slot 1) and `map2` (slot 2) take turns holding a level;
 // GameData::nowmap names the current one.
 
+#include <array>
 #include <string>
 
 #include "platform/Engine.h"
@@ -43,6 +44,11 @@ class GameManage : public ComponentOf<GameManage> {
   /// Win screen line that says why there is no next level ("All levels done",
   /// or the level file's refusal). Hidden otherwise.
   ObjectRef nextInfo;
+  /// The three stars of the win ribbon, left to right (children of youwon).
+  std::array<ObjectRef, 3> winStars;
+
+  /// Stars the last win earned (1 to 3; 0 before any win).
+  int lastStars = 0;
 
   /// True while the win screen offers the last level again instead of a new one.
   bool noNextLevel = false;
@@ -54,13 +60,16 @@ class GameManage : public ComponentOf<GameManage> {
 
   /// The game start: level number, label, slot 1 built behind the start screen.
   void Start() override;
+  /// Runs the fight clock (PlayerData::fightTime) while a fight is on.
+  void Update(float dt) override;
 
   /// Hides the end screens and refreshes the level label.
   void initUI();
   /// The lose screen; called at the end of the lose sequence.
   void GameOver();
-  /// The win screen, and the level number goes up by one (stored at once);
-  /// called at the end of the win sequence.
+  /// The win screen with the stars the fight time earned (the best of the
+  /// level is stored), and the level number goes up by one (stored at
+  /// once); called at the end of the win sequence.
   void showNextLevel();
   /// Replay: rebuilds the current level in its slot and starts the fight.
   void LoseClick();
@@ -92,4 +101,8 @@ class GameManage : public ComponentOf<GameManage> {
   static bool LevelPlayable(int level, std::string* reason = nullptr);
   /// The highest playable level below `level` (1 when none is found).
   static int HighestPlayableBelow(int level);
+
+ private:
+  /// The ribbon's stars: the earned ones light up one after the other.
+  Sequence PopStars(int earned);
 };

@@ -254,6 +254,15 @@ GameSceneRefs BuildGameScene(int startLevel) {
     youwon->ui()->color = Color{1, 1, 1, 1};
   }
   manage->youwon = youwon;
+  // The stars the win earned stand on the ribbon's upper edge, the middle
+  // one higher and larger; GameManage lights the earned ones.
+  const Vec3 starAt[3] = {{-70, 62, 0}, {0, 76, 0}, {70, 62, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* star = UiObject("Star" + std::to_string(i + 1), youwon,
+                                 Vec2{starAt[i].x, starAt[i].y}, Vec2{i == 1 ? 68.f : 56.f, i == 1 ? 68.f : 56.f});
+    star->ui()->picture = "Texture/UI/staroff";
+    manage->winStars[i] = star;
+  }
   // Why there is no next level, on a dark plate of its own: it sits over the
   // map's last row, whose troop counts would otherwise run through it.
   SceneObject* nextInfo = Label("nextInfo", canvas, Vec2{0, 2}, "", 26);

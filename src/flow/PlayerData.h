@@ -26,6 +26,11 @@ class PlayerData {
   bool isgrounddying = true;
   /// A fight is running: buildings grow, soldiers march, forts fire, the AI acts.
   bool isfighting = false;
+  /// Seconds of fight time of the level on show, from the fight start to
+  /// the capture that ends it (the stars are earned by it).
+  float fightTime = 0;
+  /// The fight clock runs: set at the fight start, cleared when the level ends.
+  bool fightClock = false;
 
   /// Reads the level being played from the store ("levelPlay", else
   /// "levelInfo"; absent or 0 reads as 1; other values, negative ones

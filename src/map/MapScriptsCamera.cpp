@@ -54,9 +54,12 @@ void MapScripts::startAI() {
   if (background) background->setActive(false);
   if (playBtn) playBtn->setActive(false);
   StartSequence(VictoryCamera(4));
-  PlayerData::GetInstance().isfighting = true;
+  PlayerData& player = PlayerData::GetInstance();
+  player.isfighting = true;
+  player.fightTime = 0;
+  player.fightClock = true;
   SkinData::GetInstance().isrefresh = false;
-  Trace::Event("level_start", {{"level", PlayerData::GetInstance().getLevelInfo()},
+  Trace::Event("level_start", {{"level", player.getLevelInfo()},
                                {"slot", GameData::GetInstance().nowmap}});
 }
 
