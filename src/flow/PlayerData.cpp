@@ -32,6 +32,12 @@ void PlayerData::setLevelInfo(int value) {
     Store::SetInt(kReachedKey, value);
 }
 
+int PlayerData::TroopsToSend(int count, int share) {
+  if (share <= 1) return -1;
+  if (count <= 0) return 0;
+  return std::max(1, count / share);
+}
+
 int PlayerData::getLevelReached() {
   return std::max(AsLevel(Store::GetInt(kReachedKey, 0)), getLevelInfo());
 }

@@ -31,6 +31,20 @@ class PlayerData {
   float fightTime = 0;
   /// The fight clock runs: set at the fight start, cleared when the level ends.
   bool fightClock = false;
+  /// What share of its troops a drag of the player sends: 1 all (the
+  /// default, the whole count as the game always did), 2 half, 4 a quarter.
+  /// The player's choice for the session; the bot and headless runs keep 1.
+  int troopShare = 1;
+  /// The x2 speed: the window runs two game steps a frame during a fight.
+  /// The player's choice for the session; headless runs never go faster.
+  bool doubleSpeed = false;
+
+  /// The troops a drag sends from a building that holds `count`, for a
+  /// share: all of them for share 1 (the stream then also sends what grows
+  /// while it runs); else count / share rounded down, but at least one when
+  /// the building holds any, so half of 15 sends 7 and keeps 8, a quarter
+  /// of 15 sends 3 and keeps 12, and half of 1 sends that 1. -1 means "all".
+  static int TroopsToSend(int count, int share);
 
   /// Reads the level being played from the store ("levelPlay", else
   /// "levelInfo"; absent or 0 reads as 1; other values, negative ones
