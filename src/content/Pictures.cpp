@@ -16,6 +16,8 @@
 //   "Texture/UI/panel"                     rounded panel, white to tint (256 x 256)
 //   "Texture/UI/round"                     soft disc (64 x 64)
 //   "Texture/UI/gear"                      settings button icon (96 x 96)
+//   "Texture/UI/pause"                     the fight's pause button (96 x 96)
+//   "Texture/UI/tile"                      level select tile, white to tint (128 x 128)
 //   "Texture/UI/close"                     close cross (64 x 64)
 //   "Texture/UI/check", "Texture/UI/lock", "Texture/UI/frame"  skin item marks
 //   "Texture/UI/itembg"                    skin item background (220 x 220)
@@ -406,6 +408,25 @@ void Gear() {
   Save("Texture/UI/gear", c);
 }
 
+// The fight's pause button: the gear's round plate with two bars.
+void PauseIcon() {
+  Canvas c(96, 96);
+  c.Fill(Circle(48, 50, 44), Rgba{0, 0, 0, 0.25f});
+  c.Fill(Circle(48, 47, 44), VGrad({0.35f, 0.4f, 0.52f, 1}, {0.22f, 0.26f, 0.36f, 1}, 3, 91));
+  c.Fill(RoundRect(31, 27, 43, 67, 3), kWhiteC);
+  c.Fill(RoundRect(53, 27, 65, 67, 3), kWhiteC);
+  Save("Texture/UI/pause", c);
+}
+
+// A level select tile: a rounded square, white to tint, with a soft shadow.
+void Tile() {
+  Canvas c(128, 128);
+  c.Fill(RoundRect(4, 10, 124, 126, 22), Rgba{0, 0, 0, 0.3f});
+  c.Fill(RoundRect(4, 4, 124, 120, 22), VGrad({1, 1, 1, 1}, {0.86f, 0.88f, 0.93f, 1}, 4, 120));
+  c.Fill(RoundRect(14, 10, 114, 30, 10), Rgba{1, 1, 1, 0.35f});
+  Save("Texture/UI/tile", c);
+}
+
 void Close() {
   Canvas c(64, 64);
   c.Fill(Circle(32, 33, 30), Rgba{0, 0, 0, 0.25f});
@@ -529,6 +550,8 @@ void DrawAll() {
   Panel();
   Round();
   Gear();
+  PauseIcon();
+  Tile();
   Close();
   Marks();
   SettingIcons();

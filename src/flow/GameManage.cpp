@@ -4,22 +4,24 @@
 #include "app/Trace.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
+#include "flow/LevelSelect.h"
 #include "flow/LevelStars.h"
 #include "flow/PlayerData.h"
+#include "flow/UiParts.h"
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
 #include "map/MapScripts.h"
 #include "skins/GetSkin.h"
 #include "skins/SkinData.h"
+#include "units/OurSquar.h"
 
 namespace {
 
 constexpr const char* kStarPicture = "Texture/UI/star";
 constexpr const char* kStarOffPicture = "Texture/UI/staroff";
 
-void Show(const ObjectRef& o, bool shown) {
-  if (o) o->setActive(shown);
-}
+using UiParts::Show;
+using UiParts::Shown;
 
 // The level label shows "Level: " and the number.
 void SetLabel(const ObjectRef& o, const std::string& text) {
@@ -109,6 +111,10 @@ void GameManage::Start() {
 }
 
 void GameManage::Update(float dt) {
+  Scene& scene = Scene::Current();
+  const bool hold = OverlayUp();
+  if (hold && !scene.paused()) CancelDrags();
+  scene.SetPaused(hold);
   PlayerData& player = PlayerData::GetInstance();
   if (player.isfighting && player.fightClock) player.fightTime += dt;
 }
@@ -219,6 +225,11 @@ void GameManage::OpenSkin() {
   }
 }
 
+void GameManage::ToggleDebugPanel() {
+  const bool open = !Shown(debugbtn);
+  for (const ObjectRef& o : {writelevel, writeisdead, writedye, debugbtn}) Show(o, open);
+}
+
 bool GameManage::DeBug() {
   int level = 0;
   if (!LevelFile::ParseWhole(FieldText(writelevel), level)) {
@@ -234,14 +245,23 @@ bool GameManage::DeBug() {
 
 void GameManage::RefeshDeBug() {
   if (!DeBug()) return;
+  ReturnToStartScreen();
+  Show(levelText, true);
+  Show(debugbtn, false);
+  Show(writeisdead, false);
+  Show(writelevel, false);
+  Show(writedye, false);
+}
+
+void GameManage::ReturnToStartScreen() {
   GameData& game = GameData::GetInstance();
   const int now = game.nowmap;
   const int other = now == 1 ? 2 : 1;
 
-  // The panel may be used at any moment, also on the win screen or during a
-  // slide: stop the camera sequences, put the other slot back empty and
-  // hidden at its place, and undo the camera offsets they left, so that the
-  // rebuild below starts from a plain camera fit.
+  // This may come at any moment, also on the win screen or during a slide:
+  // stop the camera sequences, put the other slot back empty and hidden at
+  // its place, and undo the camera offsets they left, so that the rebuild
+  // below starts from a plain camera fit.
   StopAllSequences();
   for (int n : {1, 2}) {
     if (EnemyAI* ai = SlotAI(n)) ai->StopAllSequences();
@@ -262,13 +282,70 @@ void GameManage::RefeshDeBug() {
   // after a slide to slot 2.
   if (MapScripts* scripts = RebuildSlot(now))
     StartSequence(scripts->VictoryCamera(3));  // the start screen's view, as at game start
+  Show(skinbtn, false);
   Show(backgroundlose, true);
   Show(playBtn, true);
-  Show(levelText, true);
-  Show(debugbtn, false);
-  Show(writeisdead, false);
-  Show(writelevel, false);
-  Show(writedye, false);
+}
+
+bool GameManage::InFight() const {
+  const PlayerData& player = PlayerData::GetInstance();
+  return player.isfighting && player.fightClock;
+}
+
+bool GameManage::OverlayUp() const {
+  return Shown(pauseMenu) || Shown(levelSelect) || Shown(settingsPanel) || Shown(debugbtn);
+}
+
+void GameManage::CancelDrags() {
+  for (OurSquar* building : Scene::Current().FindComponents<OurSquar>()) building->CancelDrag();
+}
+
+void GameManage::OpenPause() {
+  if (!InFight()) return;
+  Trace::Event("button", {{"name", "pauseBtn"}});
+  Show(pauseMenu, true);
+  CancelDrags();
+  Scene::Current().SetPaused(true);
+}
+
+void GameManage::Resume() {
+  Trace::Event("button", {{"name", "resumeBtn"}});
+  Show(pauseMenu, false);
+}
+
+void GameManage::RestartLevel() {
+  Trace::Event("button", {{"name", "restartBtn"}});
+  Show(pauseMenu, false);
+  ReturnToStartScreen();
+  if (MapScripts* scripts = SlotScripts(GameData::GetInstance().nowmap)) scripts->startAI();
+}
+
+void GameManage::OpenLevels() {
+  Trace::Event("button", {{"name", "levelsBtn"}});
+  if (!levelSelect) return;
+  if (LevelSelect* screen = levelSelect->getComponent<LevelSelect>()) screen->Open();
+  CancelDrags();
+  Scene::Current().SetPaused(true);
+}
+
+void GameManage::CloseLevels() { Show(levelSelect, false); }
+
+bool GameManage::GoToLevel(int level) {
+  std::string reason;
+  if (!LevelPlayable(level, &reason)) {
+    Log::Error("level " + std::to_string(level) + " cannot be played (" + reason + ")");
+    return false;
+  }
+  Trace::Event("level_pick", {{"level", level}});
+  PlayerData::GetInstance().setLevelInfo(level);
+  Show(levelSelect, false);
+  Show(pauseMenu, false);
+  ReturnToStartScreen();
+  return true;
+}
+
+void GameManage::OnAppAway() {
+  if (InFight() && !OverlayUp()) OpenPause();
 }
 
 void GameManage::cleanMap(int mapnum) {

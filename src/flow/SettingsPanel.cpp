@@ -55,12 +55,13 @@ void SetSetting(const std::string& key, bool on) {
   if (key == kVibrateOnKey) Haptics::SetEnabled(on);
 }
 
-SceneObject* AddSettingsPanel(SceneObject* canvas) {
+SceneObject* AddSettingsPanel(SceneObject* canvas, SceneObject* gearParent) {
   if (!canvas) return nullptr;
   Haptics::SetEnabled(SettingOn(kVibrateOnKey));
 
   // The gear in the top-right corner of the 540 by 960 layout.
-  SceneObject* gear = Element(canvas, "SettingsBtn", {222, 432, 0}, {68, 68}, "Texture/UI/gear");
+  SceneObject* gear = Element(gearParent ? gearParent : canvas, "SettingsBtn", {222, 432, 0},
+                              {68, 68}, "Texture/UI/gear");
   gear->addComponent<TopAnchor>();
 
   // The panel, hidden until the gear is tapped, drawn over the rest of the

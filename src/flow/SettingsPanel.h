@@ -18,11 +18,13 @@ inline constexpr const char* kMusicOnKey = "musicon";
 inline constexpr const char* kSfxOnKey = "sfxon";
 inline constexpr const char* kVibrateOnKey = "vibrateon";
 
-/// Adds the gear button "SettingsBtn" and the hidden panel "SettingsPanel"
-/// (with the switches "MusicToggle", "SfxToggle", "VibrateToggle" and the
-/// close button "SettingsClose") under canvas; applies the stored vibration
-/// switch. Returns the panel object.
-SceneObject* AddSettingsPanel(SceneObject* canvas);
+/// Adds the gear button "SettingsBtn" under gearParent (the canvas when
+/// null: a parent made earlier keeps the gear under the screens that cover
+/// the fight) and the hidden panel "SettingsPanel" (with the switches
+/// "MusicToggle", "SfxToggle", "VibrateToggle" and the close button
+/// "SettingsClose") under canvas; applies the stored vibration switch.
+/// Returns the panel object.
+SceneObject* AddSettingsPanel(SceneObject* canvas, SceneObject* gearParent = nullptr);
 
 /// Whether a switch is on (the stored value, on by default).
 bool SettingOn(const std::string& key);

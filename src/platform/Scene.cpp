@@ -57,6 +57,7 @@ void Scene::Reset() {
   Pointer::Reset();
   Log::ClearCaptured();
   Time::ResetClock();
+  Application::SetStepsPerTick(1);
   Haptics::ResetCount();
   SceneDetail::NextObjectId() = 1;
   p = new Scene();

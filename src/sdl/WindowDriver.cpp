@@ -262,7 +262,10 @@ int RunPlay(const WindowOptions& o) {
   while (running) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      const bool wasAway = pause.Paused();
       pause.Handle(e);
+      // Hidden or out of focus during a fight: it comes back to the pause menu.
+      if (pause.Paused() && !wasAway && refs.manage) refs.manage->OnAppAway();
       if (!pause.Paused()) input.Handle(e, win);
       switch (e.type) {
         case SDL_QUIT:
@@ -275,9 +278,8 @@ int RunPlay(const WindowOptions& o) {
           break;
         case SDL_KEYDOWN:
           if (e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
-          if (e.key.keysym.sym == SDLK_F1 && refs.debugopen && refs.debugopen->ui() &&
-              refs.debugopen->ui()->onClick)
-            refs.debugopen->ui()->onClick();
+          if (e.key.keysym.sym == SDLK_F1 && o.debugPanel && refs.manage)
+            refs.manage->ToggleDebugPanel();
           break;
         case SDL_CONTROLLERDEVICEADDED:
           haptics.OnControllerAdded(e.cdevice.which);
@@ -301,7 +303,8 @@ int RunPlay(const WindowOptions& o) {
       acc += std::min(real, 0.25);
       int steps = 0;
       while (acc >= kStep && steps < kMaxStepsPerFrame) {
-        Scene::Current().Step(float(kStep));
+        // The x2 speed runs more game steps, each of the same frame time.
+        for (int k = 0; k < Application::stepsPerTick(); ++k) Scene::Current().Step(float(kStep));
         acc -= kStep;
         ++steps;
       }
@@ -351,5 +354,5 @@ bool SetUpOffscreenRun(const WindowOptions& o, GameWindow& win, Renderer& render
 GameSceneRefs StartWindowGame(const WindowOptions& o) {
   ResetGame();
   if (o.hasSeed) Random::Seed(o.seed);
-  return BuildGameScene(o.level);
+  return BuildGameScene(o.level, o.debugPanel);
 }
