@@ -83,8 +83,14 @@ void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool
   float d = Vec3::Distance(p1, p2);
   float dx = p2.x - p1.x;
   float dy = p2.y - p1.y;
+  // One cell of the board on the screen (the camera is orthographic: the
+  // same everywhere), so that the arrow behaves alike on every board size.
+  const float cell =
+      Vec3::Distance(CameraMath::WorldToScreenPoint(*cam, start + Vec3(1, 0, 0)) - half, p1);
 
-  float fill = d / 2000 - 0.01f;
+  // The image is 2000 pixels long with its head at the right end; the shown
+  // part runs from the tail, a gap away from the source, to the head.
+  float fill = (d - kArrowGapCells * cell) / 2000;
   if (UiElement* ui = arrow->ui()) ui->fillAmount = fill < 0 ? 0 : (fill > 1 ? 1 : fill);
 
   // The arrow turns by the same heading rule as soldiers and shells.
@@ -96,7 +102,7 @@ void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool
   if (dy != 0) pos.y = p2.y - 1000 * dy / d;
   arrow->setLocalPosition(pos);
 
-  arrow->setActive(fill > 0.04f);
+  arrow->setActive(d > kArrowShowCells * cell && fill > 0);
 }
 
 void EnemyAI::CloseArrow() {

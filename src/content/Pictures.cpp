@@ -8,8 +8,8 @@
 //   "Texture/decorateicon/dec1".."dec5"    decoration skin icons (128 x 128)
 //   "Texture/chooseUI/tagground"           open tag button (200 x 80)
 //   "Texture/chooseUI/taggroundclose"      closed tag button (200 x 80)
-//   "Texture/UI/arrow"                     drag arrow, pointing right (512 x 48);
-//                                          its head is at the right end
+//   "Texture/UI/arrow"                     drag arrow, pointing right (512 x 64);
+//                                          its head is the last kArrowHeadShare
 //   "Texture/UI/hand"                      tutorial hand, finger up (128 x 128)
 //   "Texture/UI/button"                    rounded button, white to tint (256 x 96)
 //   "Texture/UI/buttongreen", "Texture/UI/buttonorange"  coloured buttons
@@ -197,6 +197,12 @@ Shape Minus(Shape a, Shape b) {
           x0, y0, x1, y1};
 }
 
+/// The shape grown by `by` pixels all round (an outline's outer edge).
+Shape Grow(Shape a, float by) {
+  const float x0 = a.x0 - by, y0 = a.y0 - by, x1 = a.x1 + by, y1 = a.y1 + by;
+  return {[d = std::move(a.d), by](float x, float y) { return d(x, y) - by; }, x0, y0, x1, y1};
+}
+
 /// Top-to-bottom gradient.
 std::function<Rgba(float, float)> VGrad(Rgba top, Rgba bottom, float y0, float y1) {
   return
@@ -359,16 +365,15 @@ void Round() {
 
 void Arrow() {
   // A long arrow whose head sits at the right end; the fill amount shows the
-  // part of it between the source building and the finger. The interface
-  // stretches it about four times along its length.
-  Canvas c(512, 48);
-  const Rgba edge{0.1f, 0.2f, 0.45f, 0.9f};
-  c.Fill(Union(Rect(0, 14, 494, 34), Poly({{470, 0}, {512, 24}, {470, 48}})), edge);
-  c.Fill(Union(Rect(0, 17, 486, 31), Poly({{474, 4}, {507, 24}, {474, 44}})), [](float x, float y) {
-    const float stripe = std::fmod(x, 24.0f) < 12 ? 1.0f : 0.88f;
-    const float t = std::fabs(y - 24) / 20;
-    return Rgba{stripe, stripe, stripe, 1 - 0.1f * t};
-  });
+  // part of it between the source building and the finger. The head (the
+  // last kArrowHeadShare of the picture) keeps its shape on screen, the
+  // shaft stretches. White inside a dark navy rim and a soft dark halo, so
+  // that it reads on light tiles, on dyed ones and on the grey rim alike.
+  Canvas c(512, 64);
+  const Shape arrow = Union(Rect(0, 24, 462, 40), Poly({{454, 8}, {504, 32}, {454, 56}}));
+  c.Fill(Grow(arrow, 7), Rgba{0.02f, 0.04f, 0.1f, 0.3f});
+  c.Fill(Grow(arrow, 4), Rgba{0.08f, 0.15f, 0.33f, 1});
+  c.Fill(arrow, VGrad({1, 1, 1, 1}, {0.86f, 0.9f, 0.97f, 1}, 8, 56));
   Save("Texture/UI/arrow", c);
 }
 

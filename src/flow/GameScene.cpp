@@ -168,9 +168,10 @@ GameSceneRefs BuildGameScene(int startLevel, bool debugPanel) {
 
   // Drag arrow and hand marker first: they lie over the map, under every
   // control and screen of the interface.
-  SceneObject* arrow = UiObject("arrow", canvas, Vec2{0, 0}, Vec2{2000, 48}, kArrowPicture);
+  SceneObject* arrow = UiObject("arrow", canvas, Vec2{0, 0}, Vec2{2000, 44}, kArrowPicture);
   arrow->ui()->fillAmount = 0;
-  arrow->ui()->color = Color{1, 1, 1, 0.9f};
+  arrow->ui()->fillCapShare = kArrowHeadShare;
+  arrow->ui()->underWorldLabels = true;  // a count under the arrow stays readable
   arrow->setActive(false);
   SceneObject* hand = UiObject("hand", canvas, Vec2{45, -330}, Vec2{96, 96}, kHandPicture);
   hand->setActive(false);

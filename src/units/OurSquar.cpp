@@ -99,17 +99,20 @@ void OurSquar::Gesture() {
   if (Pointer::held() && clickNum == 1) {
     SceneObject* cam = Scene::Current().MainCamera();
     const Vec3 s = startpoint ? startpoint->position() : self->position();
+    // The arrow runs from the middle of the building's model, where the
+    // player pressed it.
+    const Vec3 lift(0, EnemyAI::kArrowLift, 0);
     if (cam) {
       const Vec2 p = Pointer::position();
       const Vec3 w = CameraMath::ScreenToWorldPoint(*cam, Vec3(p.x, p.y, 0));
-      if (Vec3::Distance(s, w) > 1 && ai) ai->SetArrow(self, s, w, false);
+      if (Vec3::Distance(s, w) > 1 && ai) ai->SetArrow(self, s + lift, w, false);
     }
     if (SceneObject* H = RayTest()) {
       if (target != H && target && target != self) ChangeTarget(target.get(), false);
       if (IsCampTag(H->tag()) && H != self && !Contains(H->name(), "Soldier") &&
           !Contains(H->name(), "Ground")) {
         target = H;
-        if (ai) ai->SetArrow(self, s, H->position(), false);
+        if (ai) ai->SetArrow(self, s + lift, H->position() + lift, false);
         ChangeTarget(H, true);
       }
     } else if (target && target != self) {
