@@ -357,6 +357,6 @@ void GameManage::cleanMap(int mapnum) {
     if (!container) continue;
     for (const auto& child : container->children()) scene.Destroy(child.get());
   }
-  for (const char* name : {"RightWall", "BottomWall"})
+  for (const char* name : {"RightWall", "BottomWall", "BottomApron"})
     if (SceneObject* copy = slot->findChild(name)) scene.Destroy(copy);
 }

@@ -95,8 +95,10 @@ void PlaceLevelExtras(SceneObject* slot, int level) {
   MapScripts* scripts = slot->getComponent<MapScripts>();
   if (!grounds || !scripts) return;
   // Above the top row at the map's middle column; the level's clean-up
-  // removes it with the rest of "Grounds".
+  // removes it with the rest of "Grounds". The board in view now takes the
+  // doll in too.
   MakeBossDoll(grounds, Vec3(std::floor(scripts->line / 2), 0, 1.5f));
+  scripts->refitView();
 }
 
 void LoadHeadlessContent() {

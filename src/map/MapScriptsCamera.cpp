@@ -45,9 +45,19 @@ Sequence Zoom(ObjectRef camera, float direction) {
   GameData::GetInstance().SetCamera(-5 * direction, 5 * direction);
 }
 
+int ZoomSteps() {
+  int steps = 0;
+  for (int i = 1; i < kZoomTime / kZoomStep; ++i) ++steps;
+  return steps;
+}
+
 GameManage* FlowController() { return Scene::Current().FindComponent<GameManage>(); }
 
 }  // namespace
+
+float MapScripts::ZoomShortfall() {
+  return 5 - static_cast<float>(ZoomSteps()) * (kZoomStep * 5 / kZoomTime);
+}
 
 void MapScripts::startAI() {
   if (skinbtn) skinbtn->setActive(false);
