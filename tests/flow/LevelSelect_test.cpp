@@ -6,44 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "flow/Campaign.h"
 #include "flow/GameHarness.h"
 #include "flow/LevelStars.h"
-
-namespace fs = std::filesystem;
+#include "support/DataFolder.h"
 
 namespace {
 
 // A data folder with a campaign of `levels` levels whose first `files` have
 // a level file (copies of the shipped levels 1 to 10 in turn).
-class CampaignFolder {
+class CampaignFolder : public DataFolder {
  public:
-  CampaignFolder(int levels, int files)
-      : path_(fs::temp_directory_path() /
-              ("tintwar-levelselect-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_ / "maps");
-    const fs::path shipped = fs::path(TINTWAR_SOURCE_DIR) / "data" / "maps";
-    for (int n = 1; n <= files; ++n)
-      fs::copy_file(shipped / ("map" + std::to_string((n - 1) % 10 + 1) + ".csv"),
-                    path_ / "maps" / ("map" + std::to_string(n) + ".csv"));
-    std::ofstream campaign(path_ / "campaign.csv");
-    campaign << "level,doll,star2,star3\n";
-    for (int n = 1; n <= levels; ++n) campaign << n << ",0,,\n";
-    Campaign::ResetInstance();
+  CampaignFolder(int levels, int files) {
+    for (int n = 1; n <= files; ++n) CopyShippedLevel((n - 1) % 10 + 1, n);
+    std::string campaign = "level,doll,star2,star3\n";
+    for (int n = 1; n <= levels; ++n) campaign += std::to_string(n) + ",0,,\n";
+    Write("campaign.csv", campaign);
   }
-  ~CampaignFolder() {
-    Campaign::ResetInstance();
-    fs::remove_all(path_);
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
 };
 
 LevelSelect& Screen(const GameHarness& g) { return *g.refs.levelSelect->getComponent<LevelSelect>(); }

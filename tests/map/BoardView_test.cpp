@@ -8,13 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "flow/Campaign.h"
 #include "flow/GameHarness.h"
-
-namespace fs = std::filesystem;
+#include "support/DataFolder.h"
 
 namespace {
 
@@ -52,33 +48,22 @@ TEST(BoardViewTest, EveryShippedLevelIsInViewAtEveryScreenShape) {
 
 // The largest board of the campaign: 12 x 20 with buildings in the corners
 // and along the bottom row, and the boss doll above it.
-class LargestBoard {
+class LargestBoard : public DataFolder {
  public:
-  LargestBoard() : path_(fs::temp_directory_path() / "tintwar-largest-board") {
-    fs::remove_all(path_);
-    fs::create_directories(path_ / "maps");
-    std::ofstream map(path_ / "maps" / "map1.csv");
-    map << "level1";
-    for (int x = 0; x < 12; ++x) map << ",c" << x;
-    map << "\nrise,0,0,0\nlimit,40,20,40";
+  LargestBoard() {
+    std::string map = "level1";
+    for (int x = 0; x < 12; ++x) map += ",c" + std::to_string(x);
+    map += "\nrise,0,0,0\nlimit,40,20,40";
     for (int y = 0; y < 20; ++y) {
-      map << "\nr" << y;
+      map += "\nr" + std::to_string(y);
       for (int x = 0; x < 12; ++x) {
         const bool corner = (x == 0 || x == 11) && (y == 0 || y == 19);
-        map << "," << (corner && y == 0 ? "3:10" : corner || (y == 19 && x % 3 == 1) ? "2:12" : "1:00");
+        map += corner && y == 0 ? ",3:10" : corner || (y == 19 && x % 3 == 1) ? ",2:12" : ",1:00";
       }
     }
-    std::ofstream(path_ / "campaign.csv") << "level,doll,star2,star3\n1,1,,\n";
-    Campaign::ResetInstance();
+    Write("maps/map1.csv", map);
+    Write("campaign.csv", "level,doll,star2,star3\n1,1,,\n");
   }
-  ~LargestBoard() {
-    Campaign::ResetInstance();
-    fs::remove_all(path_);
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
 };
 
 TEST(BoardViewTest, TheLargestBoardIsInViewAndStaysSoWhenTheScreenChangesShape) {
