@@ -199,6 +199,9 @@ MapScripts* GameManage::RebuildSlot(int mapnum) {
 void GameManage::NextClick() {
   Trace::Event("button", {{"name", "nextBtn"}});
   initUI();
+  // The skin button belongs to the end screen that is going: it must not
+  // float over the slide to the next level.
+  Show(skinbtn, false);
   const int now = GameData::GetInstance().nowmap;
   Show(ObjectRef(Slot(now)), true);
   if (EnemyAI* ai = SlotAI(now)) ai->clear();

@@ -66,6 +66,20 @@ TEST(GameManageTest, WinRaisesTheStoredLevelAtOnceAndTheLabelFollowsOnNext) {
   EXPECT_FALSE(g.ai(2).houseVector.empty());
 }
 
+TEST(GameManageTest, TheWinScreensButtonsGoBeforeTheSlide) {
+  GameHarness g(1);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  ASSERT_TRUE(GameHarness::Shown(g.manage().skinbtn));
+  g.Click(g.manage().nextBtn);
+  // The slide takes half a second; none of the win screen floats over it.
+  for (const ObjectRef& o : {g.manage().skinbtn, g.manage().nextBtn, g.manage().youwon,
+                             g.manage().backgroundwin})
+    EXPECT_FALSE(GameHarness::Shown(o)) << o->name();
+  EXPECT_FALSE(PlayerData::GetInstance().isfighting && PlayerData::GetInstance().fightClock)
+      << "still sliding";
+}
+
 TEST(GameManageTest, TwoWinsLeaveNowmapAtOneAgain) {
   GameHarness g(1);
   g.Play();
