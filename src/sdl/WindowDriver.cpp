@@ -102,6 +102,11 @@ GameWindow::~GameWindow() {
 void GameWindow::UpdateSize() {
   SDL_GetWindowSize(window, &windowW, &windowH);
   SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+  // Where SDL can be wrong about it (a full screen request nobody carried
+  // out), the windowing system's own size; there it has no pixel density
+  // of its own, so the drawable is the window.
+  if (int w = 0, h = 0; RealSize(w, h) && (w != windowW || h != windowH))
+    windowW = drawableW = w, windowH = drawableH = h;
   drawableW = std::max(drawableW, 1);
   drawableH = std::max(drawableH, 1);
   windowW = std::max(windowW, 1);
@@ -115,12 +120,6 @@ void GameWindow::UpdateSize() {
   screenW = std::max(1, int(std::lround(drawableW / scale)));
   screenH = std::max(1, int(std::lround(drawableH / scale)));
   Screen::SetSize(screenW, screenH);
-}
-
-void GameWindow::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  UpdateSize();
 }
 
 // ---------------------------------------------------------------- input
@@ -311,6 +310,7 @@ int RunPlay(const WindowOptions& o) {
       if (steps == kMaxStepsPerFrame) acc = 0;  // too slow: drop the backlog
     }
     audio.Update();
+    win.CheckFullscreen();
     win.UpdateSize();
     renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
     SDL_GL_SwapWindow(win.window);
