@@ -177,6 +177,10 @@ GameSceneRefs BuildGameScene(int startLevel, bool debugPanel) {
   arrow->setActive(false);
   SceneObject* hand = UiObject("hand", canvas, Vec2{45, -330}, Vec2{96, 96}, kHandPicture);
   hand->setActive(false);
+  // The tutorial's line of text, under the top bar.
+  SceneObject* hint = Label("GuideHint", canvas, Vec2{0, 338}, "Drag from your building to the enemy's", 24);
+  hint->addComponent<TopAnchor>();
+  hint->setActive(false);
 
   SceneObject* levelText = Label("levelText", canvas, Vec2{0, 420}, "Level: 1", 40);
   levelText->addComponent<TopAnchor>();
@@ -370,6 +374,7 @@ GameSceneRefs BuildGameScene(int startLevel, bool debugPanel) {
 
     Guide* guide = slot->addComponent<Guide>();
     guide->hand = hand;
+    guide->hint = hint;
   }
   return refs;
 }
