@@ -59,7 +59,7 @@ struct Options {
 
 /// The screens --screenshot-scene reaches: the start, fight, win, lose and
 /// skin screens, the level select, the pause menu, the settings panel, and
-/// the fight with the player's drag arrow held 1.5 cells up, down, left or
+/// the fight with the player's drag arrow held two cells up, down, left or
 /// right of the first building of the player.
 inline constexpr const char* kScreenshotScenes[] = {
     "start",    "fight",  "win",      "lose",     "skin",       "levels",

@@ -130,6 +130,7 @@ SceneObject* AddLevelSelect(SceneObject* canvas, std::function<void(int)> onPick
   screen->prevBtn = Button("LevelsPrev", root, Vec2{-170, arrowsY}, Vec2{110, 72}, "<", turn(-1));
   screen->nextBtn = Button("LevelsNext", root, Vec2{170, arrowsY}, Vec2{110, 72}, ">", turn(+1));
   screen->pageLabel = Label("LevelsPage", root, Vec2{0, arrowsY}, "1 / 1", 30);
+  screen->pageLabel->ui()->size = {140, 44};
   root->setActive(false);
   return root;
 }
