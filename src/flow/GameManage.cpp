@@ -347,6 +347,20 @@ bool GameManage::GoToLevel(int level) {
   return true;
 }
 
+void GameManage::OnBack() {
+  if (Shown(settingsPanel)) {
+    Show(settingsPanel, false);
+  } else if (Shown(levelSelect)) {
+    CloseLevels();
+  } else if (Shown(pauseMenu)) {
+    Resume();
+  } else if (Shown(debugbtn)) {
+    ToggleDebugPanel();
+  } else {
+    OpenPause();
+  }
+}
+
 void GameManage::OnAppAway() {
   if (InFight() && !OverlayUp()) OpenPause();
 }

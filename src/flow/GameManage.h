@@ -99,6 +99,9 @@ class GameManage : public ComponentOf<GameManage> {
   bool GoToLevel(int level);
   /// The window was hidden or lost focus: during a fight, the pause menu.
   void OnAppAway();
+  /// The back key (Escape, a phone's back button): closes the screen on
+  /// top (settings panel, level select, pause menu), or pauses a fight.
+  void OnBack();
 
   /// Hides the end screens and refreshes the level label.
   void initUI();

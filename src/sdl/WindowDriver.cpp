@@ -299,6 +299,8 @@ bool PlayLoop::Frame() {
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
+        if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && refs.manage)
+          refs.manage->OnBack();
         if (e.key.keysym.sym == SDLK_F1 && debugPanel && refs.manage)
           refs.manage->ToggleDebugPanel();
         break;

@@ -211,6 +211,30 @@ TEST(PauseTest, RestartLevelPlaysTheLevelFromItsStart) {
   EXPECT_EQ(GameData::GetInstance().cameraaphicSize, 0);
 }
 
+TEST(PauseTest, TheBackKeyClosesWhatIsOnTopOrPauses) {
+  GameHarness g(2);
+  FightWithSoldiersOut(g);
+  g.manage().OnBack();
+  EXPECT_TRUE(GameHarness::Shown(g.refs.pauseMenu)) << "a fight pauses";
+  g.Click(g.refs.pauseMenu->find("PauseBox/LevelsBtn"));
+  g.refs.settingsPanel->setActive(true);  // the settings over everything
+  g.driver.Frame();
+  struct Step {
+    const char* what;
+    bool settings, levels, pause;
+  } steps[] = {{"the settings close", false, true, true},
+               {"the level select closes", false, false, true},
+               {"the pause menu closes", false, false, false}};
+  for (const Step& s : steps) {
+    g.manage().OnBack();
+    g.driver.Frame();
+    EXPECT_EQ(GameHarness::Shown(g.refs.settingsPanel), s.settings) << s.what;
+    EXPECT_EQ(GameHarness::Shown(g.refs.levelSelect), s.levels) << s.what;
+    EXPECT_EQ(GameHarness::Shown(g.refs.pauseMenu), s.pause) << s.what;
+  }
+  EXPECT_FALSE(Scene::Current().paused());
+}
+
 TEST(PauseTest, F1TogglesTheDebugPanel) {
   GameHarness g(1);
   ASSERT_NE(g.refs.debugopen, nullptr);
