@@ -37,7 +37,6 @@ Scene::~Scene() {
   // Coroutine frames first: they may hold references into objects.
   SceneDetail::DestroySequenceFrames(*impl_, true);
   impl_->tweens.clear();
-  impl_->pairs.clear();
   roots_.clear();
   impl_->graveyard.clear();
 }
@@ -126,6 +125,7 @@ void Scene::Destroy(SceneObject* object) {
     return;
   }
   MarkSubtree(object);
+  SceneDetail::WakeShapes(object);
   impl_->pendingDestroy.emplace_back(object);
 }
 
@@ -166,6 +166,7 @@ void Scene::DestroyImmediate(SceneObject* object) {
   // running code (a contact handler, an Update) stay valid.
   impl_->graveyard.push_back(std::move(*it));
   from->erase(it);
+  SceneDetail::WakeShapes(object);
   KillSubtree(object);
   object->parent_ = nullptr;
   impl_->componentsDirty = true;
@@ -209,8 +210,7 @@ void Scene::registerShape(SceneObject* o) {
   if (o->engine_->shapeRegistered) return;
   o->engine_->shapeRegistered = true;
   impl_->shapeObjects.push_back(o);
-  if (o->id() < impl_->lastShapeId) impl_->shapesNeedSort = true;
-  impl_->lastShapeId = std::max(impl_->lastShapeId, o->id());
+  o->engine_->shapeSlot = impl_->contacts.add(o, o->id());
 }
 
 void Scene::scheduleSequence(std::shared_ptr<SequenceState> s) {
@@ -286,16 +286,18 @@ void Scene::endOfFrame() {
                                        [](Component* c) { return c->removed_; }),
                         im.pendingStart.end());
   im.shapeObjects.erase(std::remove_if(im.shapeObjects.begin(), im.shapeObjects.end(),
-                                       [](SceneObject* o) {
-                                         if (o->isDestroyed()) o->engine_->shapeRegistered = false;
-                                         return o->isDestroyed();
+                                       [&im](SceneObject* o) {
+                                         if (!o->isDestroyed()) return false;
+                                         o->engine_->shapeRegistered = false;
+                                         im.contacts.release(o->engine_->shapeSlot);
+                                         o->engine_->shapeSlot = -1;
+                                         return true;
                                        }),
                         im.shapeObjects.end());
 
   for (Component* c : im.removedComponents)
     if (c->object_ && !c->object_->isDestroyed()) c->object_->freeComponent(c);
   im.removedComponents.clear();
-  SceneDetail::DropPairsOfFreed(im);
   im.graveyard.clear();
   im.componentsDirty = false;
 }

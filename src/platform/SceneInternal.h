@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ContactTable.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Sequence.h"
@@ -35,7 +36,7 @@ struct alignas(64) SceneObject::EngineData {
   // from the next frame on, after its components have started, so a soldier
   // made during a frame meets what it stands on one frame later.
   long enterFrame = 0;
-  int pairCount = 0;  // contact pairs this object is in
+  int32_t shapeSlot = -1;  // its slot in the contact table while registered
   Vec3 worldPosition;
   Vec3 worldScale{1, 1, 1};
   float linear[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rotation*scale, column-major 3x3
@@ -83,10 +84,8 @@ struct Scene::Impl {
   std::vector<Component*> removedComponents;            // destroySelf, freed in step 6
   bool componentsDirty = false;                         // components_ holds removed entries
 
-  // Objects with a trigger shape (scene objects only), roughly creation order.
+  // Objects with a trigger shape (scene objects only), for the ray tests.
   std::vector<SceneObject*> shapeObjects;
-  bool shapesNeedSort = false;
-  long lastShapeId = 0;
 
   // Tweens.
   struct TweenRec {
@@ -102,16 +101,20 @@ struct Scene::Impl {
   };
   std::vector<TweenRec> tweens;
 
-  // Contacts.
-  // Objects in pairs stay in memory: the end of a frame drops the pairs of
-  // objects it frees (DropPairsOfFreed), so raw pointers are safe here.
+  // Contacts. The table keeps the shapes and their pairs; objects in pairs
+  // stay in memory: the end of a frame releases the slots of the objects it
+  // frees, with their pairs, so raw pointers are safe here.
+  ContactTable contacts;
+  int lastShapeCount = 0;
+  // A pair that begins or ends in this step, in the order of the calls.
   struct Pair {
     long idA = 0, idB = 0;  // idA < idB
     SceneObject* a = nullptr;
     SceneObject* b = nullptr;
   };
-  std::vector<Pair> pairs;  // overlapping after the last contact step, sorted
-  int lastShapeCount = 0;
+  // Scratch lists of the contact step, kept so that a step does not allocate.
+  std::vector<ContactTable::Hit> hits, begunHits, endedHits;
+  std::vector<Pair> ended, begun;
 
   // Interface click in progress.
   ObjectRef clickTarget;
@@ -133,8 +136,9 @@ void DestroySequenceFrames(Scene::Impl& impl, bool all);
 void RunTweens(Scene::Impl& impl, float dt);
 /// Runs step 5 on the current scene.
 void RunContacts(Scene& scene);
-/// Drops the contact pairs of the objects in the graveyard (before freeing).
-void DropPairsOfFreed(Scene::Impl& impl);
 /// True when an object takes part in contacts now.
 bool TakesPart(const SceneObject& o);
+/// Wakes the trigger shapes of an object's subtree: the next contact step
+/// looks at them again (a show, a hide, a mark for destruction).
+void WakeShapes(SceneObject* o);
 }  // namespace SceneDetail

@@ -17,6 +17,9 @@ void MarkDirty(SceneObject* o, unsigned mask) {
   const unsigned has =
       (e.dirty ? 1u : 0u) | (e.linearDirty ? 2u : 0u) | (e.rotationDirty ? 4u : 0u);
   if ((has & mask) == mask) return;  // its subtree is flagged already
+  // A shape in the contact table is clean: this is its first move since
+  // the table last read it.
+  if (e.shapeSlot >= 0) Scene::Current().impl().contacts.wake(e.shapeSlot);
   e.dirty = true;
   e.inverseValid = false;
   if (mask & 2u) e.linearDirty = true;
@@ -120,7 +123,11 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
-void SceneObject::setActive(bool shown) { active_ = shown; }
+void SceneObject::setActive(bool shown) {
+  if (active_ == shown) return;
+  active_ = shown;
+  SceneDetail::WakeShapes(this);
+}
 
 void SceneObject::setParent(SceneObject* newParent) {
   if (newParent == parent_ && (newParent || engine_->inScene)) return;
@@ -237,6 +244,9 @@ TriggerShape* SceneObject::addShape() {
   if (!shape_) {
     shape_ = std::make_unique<TriggerShape>();
     if (engine_->inScene) Scene::Current().registerShape(this);
+  } else if (engine_->shapeSlot >= 0) {
+    // The caller may change the shape: the next contact step reads it again.
+    Scene::Current().impl().contacts.wake(engine_->shapeSlot);
   }
   return shape_.get();
 }

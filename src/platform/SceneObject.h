@@ -134,7 +134,9 @@ class alignas(64) SceneObject {
   TextLabel* addLabel();
   UiElement* ui() const { return ui_.get(); }
   UiElement* addUi();
-  TriggerShape* shape() const { return shape_.get(); }
+  const TriggerShape* shape() const { return shape_.get(); }
+  /// The trigger shape to fill in or change (made when missing); the
+  /// change takes effect in the next contact step.
   TriggerShape* addShape();
   CameraData* camera() const { return camera_.get(); }
   CameraData* addCamera();
