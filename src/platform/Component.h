@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/SceneObject.h"
@@ -65,6 +66,9 @@ class Component {
 
   bool started() const { return started_; }
   bool removed() const { return removed_; }
+  /// False for a component class that has no per-frame step of its own: the
+  /// frame loop passes it over.
+  bool steps() const { return steps_; }
 
   // --- used by the engine
   /// A fresh copy's engine state: on `owner`, not started, not removed, not registered.
@@ -75,6 +79,9 @@ class Component {
     order_ = 0;
   }
   void markRemoved() { removed_ = true; }
+
+ protected:
+  bool steps_ = true;
 
  private:
   friend class SceneObject;
@@ -88,6 +95,11 @@ class Component {
 template <class T>
 class ComponentOf : public Component {
  public:
+  ComponentOf() {
+    // A class that declares no Update of its own (nor has a base that does)
+    // names Component's through &T::Update.
+    steps_ = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+  }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));
   }

@@ -203,6 +203,7 @@ void Scene::registerComponent(Component* c) {
   if (c->order_ != 0) return;
   c->order_ = impl_->nextComponentOrder++;
   components_.push_back(c);
+  if (c->steps()) stepping_.push_back(c);
   if (!c->started_) impl_->pendingStart.push_back(c);
 }
 
@@ -282,6 +283,9 @@ void Scene::endOfFrame() {
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return c->removed_; }),
                     components_.end());
+  stepping_.erase(std::remove_if(stepping_.begin(), stepping_.end(),
+                                 [](Component* c) { return c->removed_; }),
+                  stepping_.end());
   im.pendingStart.erase(std::remove_if(im.pendingStart.begin(), im.pendingStart.end(),
                                        [](Component* c) { return c->removed_; }),
                         im.pendingStart.end());
@@ -310,26 +314,27 @@ void Scene::Step(float dt) {
   // 2. This frame's pointer, then interface clicks.
   Pointer::Latch();
   Ui::ProcessClicks();
-  // 3. Per-frame steps in creation order. Components registered during the
-  // loop are not started yet and so are skipped until the next frame.
-  const size_t count = components_.size();
+  // 3. Per-frame steps in creation order (of the components that have one).
+  // Components registered during the loop are not started yet and so are
+  // skipped until the next frame.
+  const size_t count = stepping_.size();
   // A big battle has thousands of soldiers all over the heap: fetch the
   // components, then their objects and caches, a few places ahead.
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < count; ++i) {
     if (i + 2 * kAhead < count) {
       // Game components run to a few cache lines (a soldier's road, timers).
-      const char* at = reinterpret_cast<const char*>(components_[i + 2 * kAhead]);
+      const char* at = reinterpret_cast<const char*>(stepping_[i + 2 * kAhead]);
       __builtin_prefetch(at);
       __builtin_prefetch(at + 64);
       __builtin_prefetch(at + 128);
     }
     if (i + kAhead < count) {
-      const SceneObject* ahead = components_[i + kAhead]->object_;
+      const SceneObject* ahead = stepping_[i + kAhead]->object_;
       __builtin_prefetch(ahead);
-      if (i + kAhead / 2 < count) __builtin_prefetch(components_[i + kAhead / 2]->object_->engine_.get());
+      if (i + kAhead / 2 < count) __builtin_prefetch(stepping_[i + kAhead / 2]->object_->engine_.get());
     }
-    Component* c = components_[i];
+    Component* c = stepping_[i];
     if (c->removed_ || !c->started_ || !c->object_->activeInHierarchy()) continue;
     c->Update(dt);
   }

@@ -87,6 +87,7 @@ class Scene {
   friend struct std::default_delete<Scene>;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // creation order; null when gone
+  std::vector<Component*> stepping_;    // those with a per-frame step, creation order
   std::unique_ptr<Impl> impl_;
   friend class SceneObject;
 };
