@@ -69,6 +69,8 @@ class Component {
   /// False for a component class that has no per-frame step of its own: the
   /// frame loop passes it over.
   bool steps() const { return steps_; }
+  /// For a component made as ComponentOf<T>: T's key (see ComponentKey), else null.
+  const void* typeKey() const { return typeKey_; }
 
   // --- used by the engine
   /// A fresh copy's engine state: on `owner`, not started, not removed, not registered.
@@ -82,6 +84,7 @@ class Component {
 
  protected:
   bool steps_ = true;
+  const void* typeKey_ = nullptr;
 
  private:
   friend class SceneObject;
@@ -92,10 +95,32 @@ class Component {
   long order_ = 0;  // creation order, for the stable per-frame order
 };
 
+/// One address per component class T, telling a T without a dynamic cast.
+template <class T>
+const void* ComponentKey() {
+  static const char key = 0;
+  return &key;
+}
+
+template <class T>
+class ComponentOf;
+
+/// The component as a T, or null. A class made as ComponentOf<T> is told by
+/// its key (classes derived from it again are Ts as well, and their key is
+/// T's); any other class by a dynamic cast.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<ComponentOf<T>, T>)
+    return c->typeKey() == ComponentKey<T>() ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 template <class T>
 class ComponentOf : public Component {
  public:
   ComponentOf() {
+    typeKey_ = ComponentKey<T>();
     // A class that declares no Update of its own (nor has a base that does)
     // names Component's through &T::Update.
     steps_ = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;

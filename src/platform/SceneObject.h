@@ -17,6 +17,9 @@
 
 class Component;
 class SceneObject;
+/// The component as a T, or null (Component.h).
+template <class T>
+T* ComponentAs(Component* c);
 
 /// A weak reference to a scene object: false and null once the object is gone.
 class ObjectRef {
@@ -114,7 +117,7 @@ class alignas(64) SceneObject {
   T* getComponent() const {
     for (auto& c : components_)
       if (!componentRemoved(c.get()))
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   /// First component of type T in this object or any descendant, shown or not.

@@ -53,6 +53,29 @@ TEST_F(SceneTest, StartsBeforeFirstFrameInCreationOrder) {
   EXPECT_EQ(journal.size(), 6u) << "Start runs once";
 }
 
+// A class derived from a component class, and one without a step of its own.
+struct LoudRecorder : Recorder {
+  void Update(float) override { journal.push_back(tag + ".Loud"); }
+};
+struct Quiet : ComponentOf<Quiet> {
+  void Start() override { journal.push_back("quiet.Start"); }
+};
+
+TEST_F(SceneTest, SearchesFindDerivedClassesAndStepLessComponentsStillStart) {
+  SceneObject* o = scene().CreateObject("o");
+  Quiet* quiet = o->addComponent<Quiet>();
+  LoudRecorder* loud = o->addComponent<LoudRecorder>();
+  loud->tag = "l";
+  EXPECT_EQ(o->getComponent<Recorder>(), loud);
+  EXPECT_EQ(o->getComponent<LoudRecorder>(), loud);
+  EXPECT_EQ(o->getComponent<Quiet>(), quiet);
+  EXPECT_EQ(o->getComponent<Spawner>(), nullptr);
+  EXPECT_EQ(scene().FindComponent<Recorder>(), loud);
+  EXPECT_EQ(scene().FindComponents<Quiet>(), std::vector<Quiet*>{quiet});
+  driver.Frames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"quiet.Start", "l.Start", "l.Loud", "l.Loud"}));
+}
+
 TEST_F(SceneTest, HiddenParentStartsWhenFirstShownAndIsNeitherSteppedNorFound) {
   SceneObject* slot = scene().CreateObject("slot2");
   slot->setActive(false);
