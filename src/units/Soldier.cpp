@@ -42,6 +42,36 @@ int LaneOf(float v) {
   return 2;
 }
 
+// The roads and lanes of the last few streams. A stream sends its soldiers in
+// waves of three, one to a lane, all on the same path: they share the road
+// and, lane by lane, the route points.
+constexpr size_t kRecent = 8;
+
+SharedList<int> SharedRoad(const std::vector<int>& goalFirst) {
+  struct Recent {
+    std::vector<int> from;  // the path finder's list
+    SharedList<int> road;
+  };
+  static Recent recent[kRecent];
+  static size_t next = 0;
+  for (const Recent& r : recent)
+    if (!r.road.empty() && r.from == goalFirst) return r.road;
+  Recent& r = recent[next++ % kRecent];
+  r.from = goalFirst;
+  r.road.assign(goalFirst.rbegin(), goalFirst.rend());
+  return r.road;
+}
+
+struct RecentRoute {
+  SharedList<int> road;
+  Vec3 spawn;
+  SharedList<Vec3> points;
+};
+RecentRoute* RecentRoutes() {
+  static RecentRoute recent[2 * kRecent];
+  return recent;
+}
+
 }  // namespace
 
 const char* Soldier::CampTagOf(int campNumber) {
@@ -66,7 +96,11 @@ void Soldier::setRoad(const std::vector<int>& roadx) {
     Road.clear();
     return;
   }
-  Road.insert(Road.end(), roadx.rbegin(), roadx.rend());
+  if (Road.empty()) {
+    Road = SharedRoad(roadx);
+    return;
+  }
+  Road.append(roadx.rbegin(), roadx.rend());
 }
 
 void Soldier::SetCamp(const std::string& camp1) {
@@ -144,10 +178,21 @@ void Soldier::Start() {
   model_ = object()->findChild("Model");
 
   if (Road.empty()) return;  // no path: the soldier never moves
-  roadCenter.clear();
-  roadCenter.reserve(Road.size());
-  roadCenter.push_back(object()->position());
-  for (int k = 1; k < static_cast<int>(Road.size()); ++k) CenterVector(k);
+  const Vec3 spawn = object()->position();
+  RecentRoute* recent = RecentRoutes();
+  RecentRoute* known = nullptr;
+  for (size_t i = 0; i < 2 * kRecent && !known; ++i)
+    if (recent[i].road.sharesWith(Road) && recent[i].spawn == spawn) known = &recent[i];
+  if (known) {
+    roadCenter = known->points;
+  } else {
+    roadCenter.clear();
+    roadCenter.reserve(Road.size());
+    roadCenter.push_back(spawn);
+    for (int k = 1; k < static_cast<int>(Road.size()); ++k) CenterVector(k);
+    static size_t next = 0;
+    recent[next++ % (2 * kRecent)] = {Road, spawn, roadCenter};
+  }
   oneTime = 1.0f / moveSpeed;
   object()->setTag(CampTagOf(camp));
 }

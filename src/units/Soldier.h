@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/SharedList.h"
 
 class Soldier : public ComponentOf<Soldier> {
  public:
@@ -26,16 +27,18 @@ class Soldier : public ComponentOf<Soldier> {
   ObjectRef yan2;
   /// Camp number: 0 fort, 1 player, 2..4 "Enemy1".."Enemy3".
   int camp = 0;
-  /// Node ids to walk, from the start cell to the goal cell.
-  std::vector<int> Road;
+  /// Node ids to walk, from the start cell to the goal cell. The soldiers
+  /// of a stream share one list.
+  SharedList<int> Road;
   /// Cells per second.
   float moveSpeed = 3;
   /// Seconds per cell (1 / moveSpeed, set when the soldier starts).
   float oneTime = 1.0f / 3.0f;
   /// The skin model made under "Model".
   ObjectRef sodmodel;
-  /// World points passed, one per Road entry (the first is the spawn point).
-  std::vector<Vec3> roadCenter;
+  /// World points passed, one per Road entry (the first is the spawn point);
+  /// shared by the soldiers of a stream that walk the same lane.
+  SharedList<Vec3> roadCenter;
   /// Seconds walked so far (negative while a side soldier waits its turn).
   float m_timer = 0;
   /// The soldier stands still for good (obstacle or the doll's stop switch).

@@ -76,6 +76,30 @@ TEST_F(SoldierRouteTest, RoadRunsFromStartToGoal) {
   EXPECT_TRUE(s->Road.empty());
 }
 
+TEST_F(SoldierRouteTest, SoldiersOfAStreamShareRoadAndLaneUntilOneChangesIt) {
+  auto make = [](Vec3 spawn) {
+    SceneObject* o = Scene::Current().CreateObject("Soldier");
+    Soldier* s = o->addComponent<Soldier>();
+    s->setRoad({201, 200, 100, 0});
+    o->setPosition(spawn);
+    s->Start();
+    return s;
+  };
+  Soldier* a = make(Vec3(0, 0, 0.25f));
+  Soldier* b = make(Vec3(0, 0, 0.25f));
+  Soldier* side = make(Vec3(0, 0, -0.25f));
+  EXPECT_TRUE(a->Road.sharesWith(b->Road));
+  EXPECT_TRUE(a->roadCenter.sharesWith(b->roadCenter));
+  EXPECT_FALSE(a->roadCenter.sharesWith(side->roadCenter)) << "another lane, other points";
+  EXPECT_EQ(side->roadCenter[2], Vec3(1.75f, 0, -0.25f));
+  b->setRoad({5, 4});
+  b->roadCenter.push_back(Vec3(9, 9, 9));
+  EXPECT_EQ(a->Road, (std::vector<int>{0, 100, 200, 201}));
+  EXPECT_EQ(b->Road, (std::vector<int>{0, 100, 200, 201, 4, 5}));
+  EXPECT_EQ(a->roadCenter.size(), 4u);
+  EXPECT_EQ(b->roadCenter.size(), 5u);
+}
+
 TEST_F(SoldierRouteTest, LaneTableExampleRightRightDown) {
   // Upper side soldier (lane 3 across the rows) passes the outer corner.
   ExpectPoints(Route({201, 200, 100, 0}, Vec3(0, 0.7f, 0.25f)),
