@@ -248,6 +248,8 @@ void Soldier::OnTriggerEnter(SceneObject* other) {
     if (GroundScript* tile = other->getComponent<GroundScript>()) tile->Lighting(object()->tag());
     // The dye effect of camps 1..4; a fort soldier (camp 0) has none to show.
     if (camp >= 1 && camp <= 4) {
+      if (!object()->findChild("yan_2") && Resources::Has(EffectPaths::kSoldierDye))
+        Instantiate(Resources::Template(EffectPaths::kSoldierDye), object())->setName("yan_2");
       if (SceneObject* dye = object()->find("yan_2/ranse_" + std::to_string(camp - 1))) {
         dye->setActive(true);
         if (Animator* anim = dye->animator()) anim->play("ranse_0", 0, 0.0f);

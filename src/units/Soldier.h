@@ -8,10 +8,11 @@
 // (dyed, the soldier dies 0.8 s later), an obstacle (halts for good), or any
 // building but its sender (removed at once; the building counts it).
 //
-// Template structure the soldier relies on: a name containing "Soldier", a
-// child "Model" (the skin model is made under it and it alone turns), and a
-// child "yan_2" with hidden children "ranse_0".."ranse_3", the dye effects
-// of camps 1..4, each with an Animator that plays the state "ranse_0".
+// Template structure the soldier relies on: a name containing "Soldier" and
+// a child "Model" (the skin model is made under it and it alone turns). When
+// it dyes a tile it copies the dye effects onto itself as the child "yan_2",
+// with hidden children "ranse_0".."ranse_3" (camps 1..4), each with an
+// Animator that plays the state "ranse_0".
 
 #include <string>
 #include <vector>

@@ -232,7 +232,10 @@ TEST_F(SoldierContactTest, FortSoldierDyesWithoutADyeEffect) {
   ObjectRef soldier = f.Soldiers(0).at(0);
   EXPECT_EQ(soldier->getComponent<Soldier>()->camp, 0);
   ASSERT_TRUE(f.driver.RunUntil([&] { return f.At(100)->tag() == "Fort"; }, 60));
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(soldier->find("yan_2/ranse_" + std::to_string(i))->activeSelf());
+  for (int i = 0; i < 4; ++i) {
+    const SceneObject* dye = soldier->find("yan_2/ranse_" + std::to_string(i));
+    EXPECT_TRUE(!dye || !dye->activeSelf()) << "ranse_" << i;
+  }
   f.driver.RunSeconds(0.85f);
   EXPECT_FALSE(soldier);
 }
