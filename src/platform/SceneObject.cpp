@@ -107,10 +107,18 @@ void EnterScene(SceneObject* o, Scene& scene) {
 }
 }  // namespace SceneDetail
 
+namespace {
+const Tag& DefaultLayer() {
+  static const Tag layer("Default");
+  return layer;
+}
+}  // namespace
+
 SceneObject::SceneObject(std::string name)
     : id_(SceneDetail::NextObjectId()++),
       engine_(std::make_unique<EngineData>()),
       name_(std::move(name)),
+      layer_(DefaultLayer()),
       alive_(std::make_shared<bool>(true)) {}
 
 SceneObject::~SceneObject() {

@@ -14,6 +14,7 @@
 
 #include "platform/Features.h"
 #include "platform/Math.h"
+#include "platform/Tag.h"
 
 class Component;
 class SceneObject;
@@ -52,10 +53,11 @@ class alignas(64) SceneObject {
   // --- identity
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
-  const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
-  const std::string& layer() const { return layer_; }  // "Default" unless set
-  void setLayer(std::string l) { layer_ = std::move(l); }
+  /// The tag ("Untagged" unless set); tags compare by identity.
+  const Tag& tag() const { return tag_; }
+  void setTag(const std::string& t) { tag_ = Tag(t); }
+  const Tag& layer() const { return layer_; }  // "Default" unless set
+  void setLayer(const std::string& l) { layer_ = Tag(l); }
   /// Unique, increasing creation number (deterministic ordering).
   long id() const { return id_; }
 
@@ -188,8 +190,8 @@ class alignas(64) SceneObject {
   Vec3 localEuler_{0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   std::string name_;
-  std::string tag_ = "Untagged";
-  std::string layer_ = "Default";
+  Tag tag_;
+  Tag layer_;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 
