@@ -64,7 +64,7 @@ struct UiElement {
 /// A trigger shape for contacts and ray tests. Centre and size are in the
 /// object's own space and follow its world position and scale (rotation is
 /// ignored: shapes are axis-aligned).
-struct alignas(64) TriggerShape {  // one cache line: read by every contact step
+struct TriggerShape {
   enum class Kind { Box, Sphere };
   Kind kind = Kind::Box;
   Vec3 center{0, 0, 0};

@@ -15,11 +15,11 @@
 #include "platform/Sequence.h"
 #include "platform/Tween.h"
 
-struct alignas(64) SceneObject::EngineData {
+struct SceneObject::EngineData {
   // World transform cache, in three parts that go stale separately: a move
   // only touches the translations of the subtree, a turn or a scale also the
   // linear parts. Invariant, per flag: a flagged object has only flagged
-  // descendants. The first 32 bytes are what every contact step reads.
+  // descendants.
   bool dirty = true;          // worldPosition is stale
   bool linearDirty = true;    // linear and worldScale are stale
   bool rotationDirty = true;  // worldRotation is stale
@@ -45,7 +45,9 @@ struct alignas(64) SceneObject::EngineData {
   Vec3 rotationEuler;
   Mat3 localRotation;
   Mat3 worldRotation;
-  Mat4 worldInverse;
+  // Inverse of the world matrix, made for objects that others are placed
+  // under by world position (a building's soldiers).
+  std::unique_ptr<Mat4> worldInverse;
 
   Mat4 worldMatrix() const {
     Mat4 m;

@@ -218,10 +218,11 @@ void SceneObject::setPosition(const Vec3& world) {
   SceneDetail::World(*parent_);
   EngineData& pe = *parent_->engine_;
   if (!pe.inverseValid) {
-    pe.worldInverse = pe.worldMatrix().inverse();
+    if (!pe.worldInverse) pe.worldInverse = std::make_unique<Mat4>();
+    *pe.worldInverse = pe.worldMatrix().inverse();
     pe.inverseValid = true;
   }
-  setLocalPosition(pe.worldInverse.transformPoint(world));
+  setLocalPosition(pe.worldInverse->transformPoint(world));
 }
 
 void SceneObject::translate(const Vec3& delta) {

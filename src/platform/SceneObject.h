@@ -43,7 +43,7 @@ class ObjectRef {
   std::shared_ptr<bool> alive_;
 };
 
-class alignas(64) SceneObject {
+class SceneObject {
  public:
   explicit SceneObject(std::string name = "Object");
   ~SceneObject();
