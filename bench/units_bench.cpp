@@ -196,8 +196,8 @@ void BM_UnitsBattleFrame(benchmark::State& state) {
     for (int i = 0; i < kPerBand; ++i)
       sender->CreateSoldiers(soldierTemplate, Vec3(0, 0, lanes[i % 3]), building);
   }
-  Scene::Current().Step(1.0f / 60);  // the soldiers start
-  // Spread each band's soldiers along their road, a wave every 0.15 s.
+  // Spread each band's soldiers along their road, a wave every 0.15 s, as if
+  // they had marched for a while (their first step moves them there).
   for (SceneObject* building : senders) {
     int i = 0;
     for (const auto& child : building->children())

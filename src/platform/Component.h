@@ -45,6 +45,8 @@ class Component {
   virtual void OnTriggerEnter(SceneObject* other) { (void)other; }
   /// A trigger contact with `other` ends.
   virtual void OnTriggerExit(SceneObject* other) { (void)other; }
+  /// The object's children on demand were just made (SceneObject.h).
+  virtual void OnChildrenMade() {}
 
   /// Deep copy for template copies; ComponentOf<T> implements it.
   virtual std::unique_ptr<Component> clone() const = 0;

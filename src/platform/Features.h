@@ -104,6 +104,18 @@ struct Animator {
   void play(const std::string& name, int layer, float normalizedTime);
 };
 
+/// What the renderer draws for an object whose children are still to be made
+/// (SceneObject's children on demand): one mesh in one colour, offset and
+/// turned from the object. Once the children are made they are drawn instead.
+struct StandIn {
+  std::string mesh;
+  Color color{1, 1, 1, 1};
+  Color emission{0, 0, 0, 1};
+  Vec3 offset{0, 0, 0};
+  Vec3 turn{0, 0, 0};  // Euler angles in degrees
+  bool shown = true;
+};
+
 struct SoundClip;
 
 /// A sound source: a clip, play and stop. The audio backend mixes playing sources.

@@ -12,7 +12,6 @@
 
 namespace SceneDetail {
 long& NextObjectId();
-void EnterScene(SceneObject* o, Scene& scene);
 }  // namespace SceneDetail
 
 namespace {
@@ -68,6 +67,7 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
   SceneObject* o = owned.get();
   o->engine_->enterFrame = Time::frameCount();
   if (parent) {
+    parent->makeChildren();
     o->parent_ = parent;
     o->engine_->inScene = parent->engine_->inScene;
     parent->children_.push_back(std::move(owned));
@@ -78,7 +78,7 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
   return o;
 }
 
-namespace {
+namespace SceneDetail {
 std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
                                       std::vector<Component*>& clones) {
   auto to = std::make_unique<SceneObject>(from.name());
@@ -91,10 +91,17 @@ std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
     clones.push_back(copy.get());
     to->adoptComponent(std::move(copy));
   }
-  for (auto& ch : from.children()) to->adoptChild(CopyTree(*ch, map, clones));
+  // A copy of a template with children on demand (or of such a copy that
+  // has not made them yet) makes them from the template when asked.
+  if (from.childrenOnDemand())
+    to->makeChildrenFrom(&from);
+  else if (from.childrenPending())
+    to->makeChildrenFrom(from.childrenFrom());
+  else
+    for (auto& ch : from.children()) to->adoptChild(CopyTree(*ch, map, clones));
   return to;
 }
-}  // namespace
+}  // namespace SceneDetail
 
 SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent) {
   if (!original) {
@@ -103,7 +110,7 @@ SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent
   }
   CopyMap map;
   std::vector<Component*> clones;
-  std::unique_ptr<SceneObject> copy = CopyTree(*original, map, clones);
+  std::unique_ptr<SceneObject> copy = SceneDetail::CopyTree(*original, map, clones);
   copy->setName(original->name() + "(Clone)");
   for (Component* c : clones) c->onCopied(map);
   SceneObject* raw = copy.get();

@@ -165,15 +165,18 @@ void SceneObject::setParent(SceneObject* newParent) {
   std::unique_ptr<SceneObject> self = std::move(*it);
   from->erase(it);
   parent_ = newParent;
-  if (newParent)
+  if (newParent) {
+    newParent->makeChildren();
     newParent->children_.push_back(std::move(self));
-  else
+  } else {
     scene.roots_.push_back(std::move(self));
+  }
   SceneDetail::MarkDirty(this);
   if (toScene && !engine_->inScene) SceneDetail::EnterScene(this, scene);
 }
 
 SceneObject* SceneObject::findChild(const std::string& name) const {
+  makeChildren();
   for (auto& ch : children_)
     if (ch->name_ == name) return ch.get();
   return nullptr;
@@ -271,6 +274,10 @@ Animator* SceneObject::addAnimator() {
   if (!animator_) animator_ = std::make_unique<Animator>();
   return animator_.get();
 }
+StandIn* SceneObject::addStandIn() {
+  if (!standIn_) standIn_ = std::make_unique<StandIn>();
+  return standIn_.get();
+}
 SoundSource* SceneObject::addSound() {
   if (!sound_) sound_ = std::make_unique<SoundSource>();
   return sound_.get();
@@ -304,13 +311,32 @@ void SceneObject::copyStateFrom(const SceneObject& o) {
   particles_ = dup(o.particles_);
   animator_ = dup(o.animator_);
   sound_ = dup(o.sound_);
+  standIn_ = dup(o.standIn_);
   SceneDetail::MarkDirty(this);
 }
 
 void SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
+  makeChildren();
   child->parent_ = this;
   SceneDetail::MarkDirty(child.get());
   children_.push_back(std::move(child));
+}
+
+void SceneObject::makeChildren() const {
+  if (!childrenFrom_) return;
+  const SceneObject* from = childrenFrom_;
+  childrenFrom_ = nullptr;
+  auto* self = const_cast<SceneObject*>(this);
+  const size_t first = children_.size();
+  CopyMap map;
+  std::vector<Component*> clones;
+  for (auto& ch : from->children_) self->adoptChild(SceneDetail::CopyTree(*ch, map, clones));
+  for (Component* c : clones) c->onCopied(map);
+  if (engine_->inScene && !destroyed_)
+    for (size_t i = first; i < children_.size(); ++i)
+      SceneDetail::EnterScene(children_[i].get(), Scene::Current());
+  for (auto& c : components_)
+    if (!c->removed()) c->OnChildrenMade();
 }
 
 void SceneObject::adoptComponent(std::unique_ptr<Component> c) {

@@ -75,14 +75,36 @@ class SceneObject {
   /// Moves the object under a new parent (or to the scene root with nullptr),
   /// keeping its local transform.
   void setParent(SceneObject* newParent);
-  int childCount() const { return static_cast<int>(children_.size()); }
-  SceneObject* child(int i) const { return children_[i].get(); }
+  int childCount() const {
+    makeChildren();
+    return static_cast<int>(children_.size());
+  }
+  SceneObject* child(int i) const {
+    makeChildren();
+    return children_[i].get();
+  }
+  /// The children made so far (see children on demand below): whole-scene
+  /// walks (drawing, sound, probes) see only what exists.
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   /// Direct child with exactly this name, or null.
   SceneObject* findChild(const std::string& name) const;
   /// Descendant by a path of exact child names separated by "/", e.g.
   /// "Choose/ChooseTag/tagground1"; null when any step is missing.
   SceneObject* find(const std::string& path) const;
+
+  // --- children on demand
+  // A template marked so has copies that do not copy its children at once:
+  // each copy makes them when first asked for a child (childCount, child,
+  // findChild, find, getComponentInChildren, adding a child, or
+  // makeChildren), and then tells its components (OnChildrenMade). Until
+  // then children() is empty and the renderer draws the copy's stand-in, if
+  // it has one. Thousands of soldiers march with one scene object each.
+  /// Marks a template (the copies made from then on follow it).
+  void setChildrenOnDemand(bool on) { childrenOnDemand_ = on; }
+  /// True while this copy's children are still to be made.
+  bool childrenPending() const { return childrenFrom_ != nullptr; }
+  /// Makes the children now, if they are still to be made.
+  void makeChildren() const;
 
   // --- transform (local values are relative to the parent)
   const Vec3& localPosition() const { return localPosition_; }
@@ -126,6 +148,7 @@ class SceneObject {
   template <class T>
   T* getComponentInChildren() const {
     if (auto* t = getComponent<T>()) return t;
+    makeChildren();
     for (auto& ch : children_)
       if (auto* t = ch->getComponentInChildren<T>()) return t;
     return nullptr;
@@ -151,6 +174,8 @@ class SceneObject {
   Animator* addAnimator();
   SoundSource* sound() const { return sound_.get(); }
   SoundSource* addSound();
+  StandIn* standIn() const { return standIn_.get(); }
+  StandIn* addStandIn();
 
   // --- used by the engine
   void attachComponent(std::unique_ptr<Component> c);
@@ -162,6 +187,10 @@ class SceneObject {
   void copyStateFrom(const SceneObject& other);
   /// Takes a child or component without any scene registration (copies).
   void adoptChild(std::unique_ptr<SceneObject> child);
+  /// For a copy of a template with children on demand: where they come from.
+  void makeChildrenFrom(const SceneObject* tmpl) { childrenFrom_ = tmpl; }
+  bool childrenOnDemand() const { return childrenOnDemand_; }
+  const SceneObject* childrenFrom() const { return childrenFrom_; }
   void adoptComponent(std::unique_ptr<Component> c);
   /// Frees a removed component (end of frame).
   void freeComponent(Component* c);
@@ -202,6 +231,11 @@ class SceneObject {
   std::unique_ptr<ParticleEffect> particles_;
   std::unique_ptr<Animator> animator_;
   std::unique_ptr<SoundSource> sound_;
+  std::unique_ptr<StandIn> standIn_;
+  // Children on demand: the template flag, and a copy's template (owned by
+  // the resources, which outlive every scene object).
+  bool childrenOnDemand_ = false;
+  mutable const SceneObject* childrenFrom_ = nullptr;
 
   std::shared_ptr<bool> alive_;
 };

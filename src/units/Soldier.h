@@ -35,8 +35,28 @@ class Soldier : public ComponentOf<Soldier> {
   float moveSpeed = 3;
   /// Seconds per cell (1 / moveSpeed, set when the soldier starts).
   float oneTime = 1.0f / 3.0f;
-  /// The skin model made under "Model".
-  ObjectRef sodmodel;
+  /// The skin model made under "Model". It reads like an ObjectRef; the
+  /// soldier's children are made on first use (until then the renderer draws
+  /// its stand-in), so asking for it makes them.
+  class ModelRef {
+   public:
+    ModelRef() = default;
+    ModelRef(const ModelRef& other) : made_(other.made_) {}
+    ModelRef& operator=(const ModelRef& other) {
+      made_ = other.made_;
+      return *this;
+    }
+    SceneObject* get() const;
+    SceneObject* operator->() const { return get(); }
+    SceneObject& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+   private:
+    friend class Soldier;
+    Soldier* owner_ = nullptr;  // not copied: set by the soldier that holds it (onCopied)
+    ObjectRef made_;
+  };
+  ModelRef sodmodel;
   /// World points passed, one per Road entry (the first is the spawn point);
   /// shared by the soldiers of a stream that walk the same lane.
   SharedList<Vec3> roadCenter;
@@ -48,9 +68,12 @@ class Soldier : public ComponentOf<Soldier> {
   /// its first walking step).
   bool lateStartChecked = false;
 
+  Soldier() { sodmodel.owner_ = this; }
+
   void Start() override;
   void Update(float dt) override;
   void OnTriggerEnter(SceneObject* other) override;
+  void OnChildrenMade() override;
   void onCopied(const CopyMap& m) override;
 
   /// Appends the path finder's list (goal first) in walking order; an empty
@@ -86,7 +109,11 @@ class Soldier : public ComponentOf<Soldier> {
   Sequence DestroyYan();
 
  private:
-  // The "Model" child, found once when the soldier starts (children live as
+  // Puts the camp's skin model under "Model", turned to the heading.
+  void Dress();
+  // The "Model" child once the soldier's children are made (they live as
   // long as the soldier); not copied with the component.
   SceneObject* model_ = nullptr;
+  // The skin chosen by SetCamp, to wear once the children are made.
+  std::string skinPath_;
 };

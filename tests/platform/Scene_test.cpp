@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,50 @@ TEST_F(SceneTest, SearchesFindDerivedClassesAndStepLessComponentsStillStart) {
   EXPECT_EQ(scene().FindComponents<Quiet>(), std::vector<Quiet*>{quiet});
   driver.Frames(2);
   EXPECT_EQ(journal, (std::vector<std::string>{"quiet.Start", "l.Start", "l.Loud", "l.Loud"}));
+}
+
+// Tells of its object's children being made.
+struct MadeProbe : ComponentOf<MadeProbe> {
+  void OnChildrenMade() override { journal.push_back("made " + std::to_string(object()->childCount())); }
+};
+
+TEST_F(SceneTest, ChildrenOnDemandAreMadeWhenFirstAskedFor) {
+  SceneObject* tmpl = Resources::NewTemplate("Prefabs/Lazy", "Lazy");
+  tmpl->addComponent<MadeProbe>();
+  Resources::NewTemplateChild(tmpl, "first")->addComponent<Recorder>()->tag = "first";
+  Resources::NewTemplateChild(Resources::NewTemplateChild(tmpl, "second"), "inner");
+  tmpl->setChildrenOnDemand(true);
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject*)> ask;
+  };
+  const Case cases[] = {
+      {"findChild", [](SceneObject* o) { EXPECT_NE(o->findChild("second"), nullptr); }},
+      {"find", [](SceneObject* o) { EXPECT_NE(o->find("second/inner"), nullptr); }},
+      {"childCount", [](SceneObject* o) { EXPECT_EQ(o->childCount(), 2); }},
+      {"a child added", [](SceneObject* o) { Scene::Current().CreateObject("third", o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.clear();
+    SceneObject* copy = scene().Instantiate(tmpl, nullptr);
+    SceneObject* copyOfCopy = scene().Instantiate(copy, nullptr);
+    driver.Frame();
+    EXPECT_TRUE(copy->childrenPending());
+    EXPECT_TRUE(copy->children().empty()) << "nothing made before it is asked for";
+    EXPECT_EQ(journal, std::vector<std::string>{}) << "no child component started";
+    c.ask(copy);
+    EXPECT_FALSE(copy->childrenPending());
+    ASSERT_GE(copy->children().size(), 2u);
+    EXPECT_EQ(copy->children()[0]->name(), "first");  // in the template's order, before any added
+    EXPECT_EQ(journal, std::vector<std::string>{"made 2"});
+    driver.Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"made 2", "first.Start", "first.Update"}));
+    EXPECT_TRUE(copyOfCopy->childrenPending()) << "a copy made before keeps its own";
+    EXPECT_NE(copyOfCopy->findChild("first"), copy->findChild("first"));
+    scene().DestroyImmediate(copy);
+    scene().DestroyImmediate(copyOfCopy);
+  }
 }
 
 TEST_F(SceneTest, HiddenParentStartsWhenFirstShownAndIsNeitherSteppedNorFound) {

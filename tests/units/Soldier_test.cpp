@@ -181,6 +181,27 @@ TEST_F(SoldierRouteTest, CampTableSetsTagAndColour) {
   }
 }
 
+TEST_F(SoldierRouteTest, MarchesAsOneObjectDrawnInItsCampColourUntilItsModelIsAskedFor) {
+  SceneObject* o = Scene::Current().Instantiate(Resources::Template("Prefabs/Soldier"), nullptr);
+  Soldier* s = o->getComponent<Soldier>();
+  s->setRoad({2, 1, 0});
+  s->SetCamp("Enemy2");
+  for (int i = 0; i < 20; ++i) Scene::Current().Step(1.0f / 60);
+  EXPECT_TRUE(o->children().empty());
+  const StandIn* look = o->standIn();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->mesh, "soldier1");
+  EXPECT_EQ(look->color, Resources::LoadMaterial("Material/zidan_03")->color);
+  EXPECT_NEAR(look->turn.y, 180, 1e-3f) << "walking toward larger rows (world -z)";
+  // Asked for, the model is made as it would have stood all along.
+  ASSERT_TRUE(s->sodmodel);
+  SceneObject* model = o->findChild("Model");
+  EXPECT_EQ(s->sodmodel->parent(), model);
+  EXPECT_EQ(model->localEulerAngles(), look->turn);
+  EXPECT_EQ(model->localPosition(), look->offset);
+  EXPECT_EQ(s->sodmodel->findChild("box")->renderer()->materials[0].color, look->color);
+}
+
 }  // namespace
 
 namespace {
