@@ -49,6 +49,7 @@ inline int32_t FastFloor(float v) {
 }
 
 constexpr int32_t kSweepFrom = 8;  // entries in a cell of the moving grid before it is swept
+constexpr int kFewMoving = 24;     // up to this many moving shapes need no grid
 
 // Cells are centred on whole world units, where the game's cells stand, so a
 // tile or a soldier in the middle of its cell is listed in one cell only.
@@ -316,6 +317,16 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
   const int n = static_cast<int>(moving_.size());
   gridBig_.clear();
   if (n < 2) return;
+  // A few moving shapes (a quiet moment of a level) meet each other directly.
+  if (n <= kFewMoving) {
+    for (int i = 0; i + 1 < n; ++i) {
+      const WorldShape& a = slots_[size_t(moving_[size_t(i)])].box;
+      for (int j = i + 1; j < n; ++j)
+        if (ShapesMeet(a, slots_[size_t(moving_[size_t(j)])].box))
+          out.push_back({moving_[size_t(i)], moving_[size_t(j)]});
+    }
+    return;
+  }
   // A grid over the moving shapes alone, in the ground plane. Cell edge:
   // twice the mean shape extent, so most shapes cover one or two cells per
   // axis; larger when the grid would have far more cells than shapes.
