@@ -49,7 +49,7 @@ inline int32_t FastFloor(float v) {
 }
 
 constexpr int32_t kSweepFrom = 8;  // entries in a cell of the moving grid before it is swept
-constexpr int kFewMoving = 24;     // up to this many moving shapes need no grid
+constexpr int kFewMoving = 12;     // up to this many moving shapes need no grid
 
 // Cells are centred on whole world units, where the game's cells stand, so a
 // tile or a soldier in the middle of its cell is listed in one cell only.

@@ -147,6 +147,7 @@ void Scene::Destroy(SceneObject* object, float delaySeconds) {
 
 namespace {
 void KillSubtree(SceneObject* o) {
+  ++SceneDetail::ShowEpoch();
   o->destroyedFlag() = true;
   if (auto token = o->aliveToken()) *token = false;
   for (auto& c : o->components()) c->markRemoved();
@@ -328,6 +329,9 @@ void Scene::Step(float dt) {
   // A big battle has thousands of soldiers all over the heap: fetch the
   // components, then their objects and caches, a few places ahead.
   constexpr size_t kAhead = 8;
+  const SceneObject* lastParent = nullptr;
+  long shownEpoch = -1;
+  bool parentShown = true;
   for (size_t i = 0; i < count; ++i) {
     if (i + 2 * kAhead < count) {
       // Game components run to a few cache lines (a soldier's road, timers).
@@ -342,7 +346,18 @@ void Scene::Step(float dt) {
       if (i + kAhead / 2 < count) __builtin_prefetch(stepping_[i + kAhead / 2]->object_->engine_.get());
     }
     Component* c = stepping_[i];
-    if (c->removed_ || !c->started_ || !c->object_->activeInHierarchy()) continue;
+    if (c->removed_ || !c->started_) continue;
+    const SceneObject* o = c->object_;
+    if (!o->activeSelf() || o->isDestroyed()) continue;
+    // Runs of components share a parent (a building's soldiers): whether the
+    // parent is shown is worked out again only after a show, hide or move
+    // in the hierarchy.
+    if (o->parent() != lastParent || shownEpoch != SceneDetail::ShowEpoch()) {
+      lastParent = o->parent();
+      shownEpoch = SceneDetail::ShowEpoch();
+      parentShown = !lastParent || lastParent->activeInHierarchy();
+    }
+    if (!parentShown) continue;
     c->Update(dt);
   }
   // 4. Timed sequences and tweens.

@@ -125,6 +125,9 @@ struct Scene::Impl {
 namespace SceneDetail {
 /// What a change of a local transform makes stale.
 enum DirtyMask : unsigned { kMoved = 1, kScaled = 3, kTurned = 7 };
+/// Counts changes of what is shown in the hierarchy (a show, a hide, a move
+/// to another parent, a destruction at once).
+long& ShowEpoch();
 /// Marks an object's world cache (and its subtree's) stale.
 void MarkDirty(SceneObject* o, unsigned mask = kTurned);
 /// Brings the world cache of an object up to date and returns it.

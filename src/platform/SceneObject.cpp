@@ -12,6 +12,11 @@ long& NextObjectId() {
   return next;
 }
 
+long& ShowEpoch() {
+  static long epoch = 0;
+  return epoch;
+}
+
 void MarkDirty(SceneObject* o, unsigned mask) {
   SceneObject::EngineData& e = *o->engine_;
   const unsigned has =
@@ -134,6 +139,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool shown) {
   if (active_ == shown) return;
   active_ = shown;
+  ++SceneDetail::ShowEpoch();
   SceneDetail::WakeShapes(this);
 }
 
@@ -164,6 +170,7 @@ void SceneObject::setParent(SceneObject* newParent) {
   if (it == from->end()) return;
   std::unique_ptr<SceneObject> self = std::move(*it);
   from->erase(it);
+  ++SceneDetail::ShowEpoch();
   parent_ = newParent;
   if (newParent) {
     newParent->makeChildren();

@@ -156,6 +156,26 @@ struct Revealer : ComponentOf<Revealer> {
   }
 };
 
+// Shows or hides another object in its Update.
+struct Toggler : ComponentOf<Toggler> {
+  SceneObject* target = nullptr;
+  void Update(float) override { target->setActive(!target->activeSelf()); }
+};
+
+TEST_F(SceneTest, AnUpdateThatHidesAParentStopsItsChildrenInTheSameFrame) {
+  SceneObject* holder = scene().CreateObject("holder");
+  SceneObject* first = scene().CreateObject("first", holder);
+  first->addComponent<Recorder>()->tag = "first";
+  scene().CreateObject("toggler", holder)->addComponent<Toggler>()->target = holder;
+  SceneObject* second = scene().CreateObject("second", holder);
+  second->addComponent<Recorder>()->tag = "second";
+  driver.Frame();  // first steps, the toggler hides its own holder, second does not step
+  EXPECT_EQ(journal, (std::vector<std::string>{"first.Start", "second.Start", "first.Update"}));
+  journal.clear();
+  driver.Frame();
+  EXPECT_TRUE(journal.empty()) << "nothing under a hidden holder steps";
+}
+
 TEST_F(SceneTest, ObjectShownByAStartStartsInThatSameFrame) {
   SceneObject* button = scene().CreateObject("playBtn");
   button->setActive(false);
