@@ -50,6 +50,7 @@ inline int32_t FastFloor(float v) {
 
 constexpr int32_t kSweepFrom = 8;  // entries in a cell of the moving grid before it is swept
 constexpr int kFewMoving = 12;     // up to this many moving shapes need no grid
+constexpr int kSweepMoving = 256;  // up to this many are swept along x
 
 // Cells are centred on whole world units, where the game's cells stand, so a
 // tile or a soldier in the middle of its cell is listed in one cell only.
@@ -90,7 +91,7 @@ bool ShapesMeet(const WorldShape& a, const WorldShape& b) {
 }
 
 void ContactTable::prefetchParts(const SceneObject* o) {
-  __builtin_prefetch(o->engine_.get());
+  __builtin_prefetch(o->engine_);
   __builtin_prefetch(o->shape());
 }
 
@@ -326,6 +327,29 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
           out.push_back({moving_[size_t(i)], moving_[size_t(j)]});
     }
     return;
+  }
+  // Some dozens (the streams of a level, a sliding map): sorted by their
+  // low x edge, a box meets only those that start before it ends.
+  if (n <= kSweepMoving) {
+    sweep_.clear();
+    bool finite = true;
+    for (int32_t k : moving_) {
+      const WorldShape& b = slots_[size_t(k)].box;
+      finite = finite && std::isfinite(b.mn[0]) && std::isfinite(b.mx[0]);
+      sweep_.push_back({b.mn[0], b.mx[0], k});
+    }
+    if (finite) {
+      std::sort(sweep_.begin(), sweep_.end(), [](const SweepEntry& u, const SweepEntry& v) {
+        return u.mn < v.mn || (u.mn == v.mn && u.slot < v.slot);
+      });
+      for (size_t i = 0; i + 1 < sweep_.size(); ++i) {
+        const WorldShape& a = slots_[size_t(sweep_[i].slot)].box;
+        for (size_t j = i + 1; j < sweep_.size() && sweep_[j].mn < sweep_[i].mx; ++j)
+          if (ShapesMeet(a, slots_[size_t(sweep_[j].slot)].box))
+            out.push_back({sweep_[i].slot, sweep_[j].slot});
+      }
+      return;
+    }
   }
   // A grid over the moving shapes alone, in the ground plane. Cell edge:
   // twice the mean shape extent, so most shapes cover one or two cells per

@@ -148,6 +148,12 @@ class ContactTable {
   };
   std::vector<int32_t> gridRange_, gridStart_, gridFill_, gridBig_;
   std::vector<GridEntry> gridEntries_;
+  // Or, for fewer of them, a sweep along x.
+  struct SweepEntry {
+    float mn, mx;
+    int32_t slot;
+  };
+  std::vector<SweepEntry> sweep_;
 };
 
 template <class Due, class TakesPart, class BoxOf>

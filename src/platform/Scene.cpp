@@ -343,7 +343,7 @@ void Scene::Step(float dt) {
     if (i + kAhead < count) {
       const SceneObject* ahead = stepping_[i + kAhead]->object_;
       __builtin_prefetch(ahead);
-      if (i + kAhead / 2 < count) __builtin_prefetch(stepping_[i + kAhead / 2]->object_->engine_.get());
+      if (i + kAhead / 2 < count) __builtin_prefetch(stepping_[i + kAhead / 2]->object_->engine_);
     }
     Component* c = stepping_[i];
     if (c->removed_ || !c->started_) continue;

@@ -1,6 +1,7 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/Log.h"
 #include "platform/SceneInternal.h"
@@ -121,13 +122,16 @@ const Tag& DefaultLayer() {
 
 SceneObject::SceneObject(std::string name)
     : id_(SceneDetail::NextObjectId()++),
-      engine_(std::make_unique<EngineData>()),
+      engine_(new (engineStorage_) EngineData()),
       name_(std::move(name)),
       layer_(DefaultLayer()),
       alive_(std::make_shared<bool>(true)) {}
 
+static_assert(sizeof(SceneObject::EngineData) <= 176, "engineStorage_ holds the engine data");
+
 SceneObject::~SceneObject() {
   if (alive_) *alive_ = false;
+  engine_->~EngineData();
 }
 
 bool SceneObject::activeInHierarchy() const {

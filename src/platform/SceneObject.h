@@ -210,11 +210,13 @@ class SceneObject {
 
  public:
   /// Engine-owned cache slot (transform cache, contact state); game code
-  /// never touches it.
+  /// never touches it. It lives inside the object, right after the fields
+  /// every frame reads.
   struct EngineData;
-  std::unique_ptr<EngineData> engine_;
+  EngineData* engine_;
 
  private:
+  alignas(8) unsigned char engineStorage_[176];
   Vec3 localPosition_{0, 0, 0};
   Vec3 localEuler_{0, 0, 0};
   Vec3 localScale_{1, 1, 1};
