@@ -6,6 +6,7 @@
 // Game components derive from ComponentOf<T> (which supplies the deep copy
 // used when a template is copied). Fields are plain public members.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -71,6 +72,10 @@ class Component {
   /// False for a component class that has no per-frame step of its own: the
   /// frame loop passes it over.
   bool steps() const { return steps_; }
+  /// False for a class that does not handle contact begins (or ends): the
+  /// contact step does not call it for them.
+  bool hearsEnter() const { return hears_ & 1; }
+  bool hearsExit() const { return hears_ & 2; }
   /// For a component made as ComponentOf<T>: T's key (see ComponentKey), else null.
   const void* typeKey() const { return typeKey_; }
 
@@ -86,6 +91,7 @@ class Component {
 
  protected:
   bool steps_ = true;
+  uint8_t hears_ = 3;  // 1: contact begins, 2: contact ends
   const void* typeKey_ = nullptr;
 
  private:
@@ -118,6 +124,11 @@ T* ComponentAs(Component* c) {
     return dynamic_cast<T*>(c);
 }
 
+/// The base of a component class T: `class T : public ComponentOf<T>`. It
+/// copies T for template copies and notes which of the per-frame step and
+/// the contact handlers T declares, so that the frame skips the others. A
+/// class derived again from such a T is copied, stepped and told of contacts
+/// as T is.
 template <class T>
 class ComponentOf : public Component {
  public:
@@ -126,6 +137,9 @@ class ComponentOf : public Component {
     // A class that declares no Update of its own (nor has a base that does)
     // names Component's through &T::Update.
     steps_ = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+    using Handler = void (Component::*)(SceneObject*);
+    hears_ = uint8_t((std::is_same_v<decltype(&T::OnTriggerEnter), Handler> ? 0 : 1) |
+                     (std::is_same_v<decltype(&T::OnTriggerExit), Handler> ? 0 : 2));
   }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));

@@ -11,15 +11,17 @@
 
 namespace {
 void CallAll(SceneObject* self, SceneObject* other, bool enter) {
+  if (!(enter ? self->hearsEnter() : self->hearsExit())) return;
   const auto& comps = self->components();
   const size_t n = comps.size();  // components added by a handler wait for the next contact
   for (size_t i = 0; i < n && i < comps.size(); ++i) {
     Component* c = comps[i].get();
     if (!c->started() || c->removed()) continue;
-    if (enter)
-      c->OnTriggerEnter(other);
-    else
+    if (enter) {
+      if (c->hearsEnter()) c->OnTriggerEnter(other);
+    } else if (c->hearsExit()) {
       c->OnTriggerExit(other);
+    }
   }
 }
 }  // namespace

@@ -297,6 +297,8 @@ SoundSource* SceneObject::addSound() {
 void SceneObject::attachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  hearEnter_ = uint16_t(hearEnter_ + raw->hearsEnter());
+  hearExit_ = uint16_t(hearExit_ + raw->hearsExit());
   components_.push_back(std::move(c));
   if (engine_->inScene && !destroyed_) Scene::Current().registerComponent(raw);
 }
@@ -352,11 +354,16 @@ void SceneObject::makeChildren() const {
 
 void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
+  hearEnter_ = uint16_t(hearEnter_ + c->hearsEnter());
+  hearExit_ = uint16_t(hearExit_ + c->hearsExit());
   components_.push_back(std::move(c));
 }
 
 void SceneObject::freeComponent(Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(),
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-  if (it != components_.end()) components_.erase(it);
+  if (it == components_.end()) return;
+  hearEnter_ = uint16_t(hearEnter_ - c->hearsEnter());
+  hearExit_ = uint16_t(hearExit_ - c->hearsExit());
+  components_.erase(it);
 }

@@ -194,6 +194,9 @@ class SceneObject {
   void adoptComponent(std::unique_ptr<Component> c);
   /// Frees a removed component (end of frame).
   void freeComponent(Component* c);
+  /// Whether some component here handles contact begins / ends.
+  bool hearsEnter() const { return hearEnter_ != 0; }
+  bool hearsExit() const { return hearExit_ != 0; }
 
  private:
   friend class Scene;
@@ -205,6 +208,9 @@ class SceneObject {
   bool active_ = true;
   bool destroyed_ = false;
   bool markedForDestroy_ = false;
+  // Components that handle contact begins and ends (the contact step skips
+  // an object with none, such as a ground tile).
+  uint16_t hearEnter_ = 0, hearExit_ = 0;
   SceneObject* parent_ = nullptr;
   std::unique_ptr<TriggerShape> shape_;
 
