@@ -178,6 +178,7 @@ void SceneObject::setParent(SceneObject* newParent) {
   parent_ = newParent;
   if (newParent) {
     newParent->makeChildren();
+    if (uiBelow_) newParent->markUiBelow();
     newParent->children_.push_back(std::move(self));
   } else {
     scene.roots_.push_back(std::move(self));
@@ -261,7 +262,12 @@ TextLabel* SceneObject::addLabel() {
 }
 UiElement* SceneObject::addUi() {
   if (!ui_) ui_ = std::make_unique<UiElement>();
+  markUiBelow();
   return ui_.get();
+}
+
+void SceneObject::markUiBelow() {
+  for (SceneObject* o = this; o && !o->uiBelow_; o = o->parent_) o->uiBelow_ = true;
 }
 TriggerShape* SceneObject::addShape() {
   if (!shape_) {
@@ -325,12 +331,14 @@ void SceneObject::copyStateFrom(const SceneObject& o) {
   animator_ = dup(o.animator_);
   sound_ = dup(o.sound_);
   standIn_ = dup(o.standIn_);
+  if (ui_) markUiBelow();
   SceneDetail::MarkDirty(this);
 }
 
 void SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
   makeChildren();
   child->parent_ = this;
+  if (child->uiBelow_) markUiBelow();
   SceneDetail::MarkDirty(child.get());
   children_.push_back(std::move(child));
 }

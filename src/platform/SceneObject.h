@@ -194,6 +194,9 @@ class SceneObject {
   void adoptComponent(std::unique_ptr<Component> c);
   /// Frees a removed component (end of frame).
   void freeComponent(Component* c);
+  /// True when this object or one below it has (or had) an interface
+  /// element: the hit test passes over the rest of the scene.
+  bool uiBelow() const { return uiBelow_; }
   /// Whether some component here handles contact begins / ends.
   bool hearsEnter() const { return hearEnter_ != 0; }
   bool hearsExit() const { return hearExit_ != 0; }
@@ -211,6 +214,8 @@ class SceneObject {
   // Components that handle contact begins and ends (the contact step skips
   // an object with none, such as a ground tile).
   uint16_t hearEnter_ = 0, hearExit_ = 0;
+  bool uiBelow_ = false;
+  void markUiBelow();
   SceneObject* parent_ = nullptr;
   std::unique_ptr<TriggerShape> shape_;
 
