@@ -23,6 +23,10 @@ class Tag {
   bool operator==(const std::string& text) const { return *text_ == text; }
   bool operator==(const char* text) const { return *text_ == text; }
   friend std::ostream& operator<<(std::ostream& out, const Tag& t) { return out << *t.text_; }
+  friend std::string operator+(const std::string& a, const Tag& b) { return a + *b.text_; }
+  friend std::string operator+(const char* a, const Tag& b) { return a + *b.text_; }
+  friend std::string operator+(const Tag& a, const std::string& b) { return *a.text_ + b; }
+  friend std::string operator+(const Tag& a, const char* b) { return *a.text_ + b; }
 
   /// The one kept copy of a text.
   static const std::string& Intern(const std::string& text);
