@@ -34,7 +34,12 @@ bool TakesPart(const SceneObject& o) {
 void WakeShapes(SceneObject* o) {
   if (!o->engine_->inScene) return;
   ContactTable& table = Scene::Current().impl().contacts;
-  std::vector<SceneObject*> stack{o};
+  if (o->children().empty()) {
+    if (o->engine_->shapeSlot >= 0) table.wake(o->engine_->shapeSlot);
+    return;
+  }
+  static std::vector<SceneObject*> stack;  // kept between calls: no allocation
+  stack.assign(1, o);
   while (!stack.empty()) {
     SceneObject* at = stack.back();
     stack.pop_back();

@@ -275,11 +275,42 @@ void Scene::endOfFrame() {
     im.delayed.resize(w);
   }
 
+  // Objects marked under one parent (a level's tiles and walls, a building's
+  // soldiers) leave it in one pass over its children, in their order.
+  std::vector<SceneObject*>& parents = im.destroyParents;
+  parents.clear();
   for (size_t i = 0; i < im.pendingDestroy.size(); ++i) {
     SceneObject* o = im.pendingDestroy[i].get();
-    if (o && !o->isDestroyed()) DestroyImmediate(o);
+    if (!o || o->isDestroyed()) continue;
+    SceneObject* p = o->parent_;
+    if (!p || p->isDestroyed()) {
+      DestroyImmediate(o);
+      continue;
+    }
+    SceneDetail::WakeShapes(o);
+    KillSubtree(o);
+    if (parents.empty() || parents.back() != p) parents.push_back(p);
   }
   im.pendingDestroy.clear();
+  if (!parents.empty()) {
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (SceneObject* p : parents) {
+      auto& kids = p->children_;
+      size_t w = 0;
+      for (size_t r = 0; r < kids.size(); ++r) {
+        if (kids[r]->isDestroyed()) {
+          kids[r]->parent_ = nullptr;
+          im.graveyard.push_back(std::move(kids[r]));
+        } else {
+          if (w != r) kids[w] = std::move(kids[r]);
+          ++w;
+        }
+      }
+      kids.resize(w);
+    }
+    im.componentsDirty = true;
+  }
 
   if (!im.componentsDirty && im.removedComponents.empty() && im.graveyard.empty()) return;
 

@@ -76,6 +76,7 @@ struct Scene::Impl {
 
   // Destruction.
   std::vector<ObjectRef> pendingDestroy;  // marked with Destroy
+  std::vector<SceneObject*> destroyParents;  // scratch of the end of a frame
   struct Delayed {
     ObjectRef object;
     double at;  // Time::time() at which it goes
