@@ -234,6 +234,34 @@ TEST_F(SceneTest, DestroyImmediateLeavesSearchesAtOnceButMemoryStaysForTheFrame)
   EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(SceneTest, ManyMarkedSiblingsGoTogetherAndTheOthersKeepTheirOrder) {
+  SceneObject* holder = scene().CreateObject("holder");
+  std::vector<ObjectRef> kids;
+  for (int i = 0; i < 6; ++i) kids.emplace_back(scene().CreateObject("k" + std::to_string(i), holder));
+  SceneObject* inner = scene().CreateObject("inner", kids[5].get());
+  ObjectRef innerChild = scene().CreateObject("innerChild", inner);
+  SceneObject* other = scene().CreateObject("other");
+  ObjectRef otherChild = scene().CreateObject("otherChild", other);
+  // A child marked before its parent, siblings out of order, and a parent
+  // together with its child.
+  scene().Destroy(innerChild.get());
+  scene().Destroy(kids[4].get());
+  scene().Destroy(kids[1].get());
+  scene().Destroy(inner);
+  scene().Destroy(kids[3].get());
+  scene().Destroy(otherChild.get());
+  scene().Destroy(other);
+  driver.Frame();
+  std::vector<std::string> left;
+  for (const auto& ch : holder->children()) left.push_back(ch->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"k0", "k2", "k5"}));
+  EXPECT_FALSE(kids[1]);
+  EXPECT_FALSE(innerChild);
+  EXPECT_FALSE(otherChild);
+  EXPECT_TRUE(kids[5]->children().empty());
+  EXPECT_EQ(scene().FindObject("other"), nullptr);
+}
+
 TEST_F(SceneTest, DelayedDestroyWaitsForFrameTime) {
   SceneObject* o = scene().CreateObject("O");
   ObjectRef ref(o);
