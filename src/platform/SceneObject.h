@@ -218,6 +218,7 @@ class SceneObject {
   void markUiBelow();
   SceneObject* parent_ = nullptr;
   std::unique_ptr<TriggerShape> shape_;
+  std::unique_ptr<StandIn> standIn_;  // turned by a marching soldier every frame
 
  public:
   /// Engine-owned cache slot (transform cache, contact state); game code
@@ -244,7 +245,6 @@ class SceneObject {
   std::unique_ptr<ParticleEffect> particles_;
   std::unique_ptr<Animator> animator_;
   std::unique_ptr<SoundSource> sound_;
-  std::unique_ptr<StandIn> standIn_;
   // Children on demand: the template flag, and a copy's template (owned by
   // the resources, which outlive every scene object).
   bool childrenOnDemand_ = false;
