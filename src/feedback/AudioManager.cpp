@@ -1,7 +1,7 @@
 #include "feedback/AudioManager.h"
 
-#include "app/Trace.h"
 #include "feedback/SoundSwitches.h"
+#include "platform/Events.h"
 #include "platform/Features.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -81,7 +81,7 @@ void AudioManager::PlaSoundByName(const std::string& name) {
 bool AudioManager::ToggleSound() {
   SoundSwitches::ToggleAll();
   Follow();
-  Trace::Event("sound", {{"on", soundIsOn}});
+  Events::Report("sound", {{"on", soundIsOn}});
   return soundIsOn;
 }
 

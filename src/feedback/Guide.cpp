@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/Trace.h"
 #include "flow/PlayerData.h"
+#include "platform/Events.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Pointer.h"
@@ -14,7 +14,7 @@ void Guide::Update(float dt) {
   (void)dt;
   if (stopguide && !stopSeen_) {
     stopSeen_ = true;
-    Trace::Event("guide", {{"step", "stop"}});
+    Events::Report("guide", {{"step", "stop"}});
   }
   // Out of the player's way while the finger is down; back once it lifts.
   if (hand && showing) hand->setActive(!Pointer::held());
@@ -39,7 +39,7 @@ void Guide::BeginDemonstration() {
   started_ = true;
   hand->setActive(!Pointer::held());
   hand->setLocalPosition(HandAt(from, 0));
-  Trace::Event("guide", {{"step", "hand"}});
+  Events::Report("guide", {{"step", "hand"}});
   StartSequence(HandClick(from, to));
 }
 

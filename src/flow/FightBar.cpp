@@ -1,6 +1,6 @@
 #include "flow/FightBar.h"
 
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "flow/PlayerData.h"
 #include "flow/TopAnchor.h"
 #include "flow/UiParts.h"
@@ -36,13 +36,13 @@ void FightBar::Update(float dt) {
 
 void FightBar::ChooseShare(int share) {
   PlayerData::GetInstance().troopShare = share;
-  Trace::Event("share", {{"share", share}});
+  Events::Report("share", {{"share", share}});
 }
 
 void FightBar::ToggleSpeed() {
   PlayerData& player = PlayerData::GetInstance();
   player.doubleSpeed = !player.doubleSpeed;
-  Trace::Event("speed", {{"double", player.doubleSpeed}});
+  Events::Report("speed", {{"double", player.doubleSpeed}});
 }
 
 SceneObject* AddFightBar(SceneObject* canvas, std::function<void()> onPause) {

@@ -1,7 +1,6 @@
 #include "flow/GameManage.h"
 
 #include "ai/EnemyAI.h"
-#include "app/Trace.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/LevelSelect.h"
@@ -11,6 +10,7 @@
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
 #include "map/MapScripts.h"
+#include "platform/Events.h"
 #include "skins/GetSkin.h"
 #include "skins/SkinData.h"
 #include "units/OurSquar.h"
@@ -181,7 +181,7 @@ Sequence GameManage::PopStars(int earned) {
 void GameManage::LoseClick() {
   GameData& game = GameData::GetInstance();
   const int now = game.nowmap;
-  Trace::Event("button", {{"name", "rePlayBtn"}});
+  Events::Report("button", {{"name", "rePlayBtn"}});
   if (MapScripts* scripts = RebuildSlot(now)) scripts->startAI();
 }
 
@@ -197,7 +197,7 @@ MapScripts* GameManage::RebuildSlot(int mapnum) {
 }
 
 void GameManage::NextClick() {
-  Trace::Event("button", {{"name", "nextBtn"}});
+  Events::Report("button", {{"name", "nextBtn"}});
   initUI();
   // The skin button belongs to the end screen that is going: it must not
   // float over the slide to the next level.
@@ -209,9 +209,9 @@ void GameManage::NextClick() {
 }
 
 void GameManage::OpenSkin() {
-  Trace::Event("button", {{"name", "skinbtn"}});
+  Events::Report("button", {{"name", "skinbtn"}});
   SkinData& skins = SkinData::GetInstance();
-  Trace::Event("skin_open", {{"level", PlayerData::GetInstance().getLevelInfo()},
+  Events::Report("skin_open", {{"level", PlayerData::GetInstance().getLevelInfo()},
                              {"soldier", skins.GetSkin(0, 1)},
                              {"decoration", skins.GetSkin(0, 2)}});
   Show(skinshop, true);
@@ -305,26 +305,26 @@ void GameManage::CancelDrags() {
 
 void GameManage::OpenPause() {
   if (!InFight()) return;
-  Trace::Event("button", {{"name", "pauseBtn"}});
+  Events::Report("button", {{"name", "pauseBtn"}});
   Show(pauseMenu, true);
   CancelDrags();
   Scene::Current().SetPaused(true);
 }
 
 void GameManage::Resume() {
-  Trace::Event("button", {{"name", "resumeBtn"}});
+  Events::Report("button", {{"name", "resumeBtn"}});
   Show(pauseMenu, false);
 }
 
 void GameManage::RestartLevel() {
-  Trace::Event("button", {{"name", "restartBtn"}});
+  Events::Report("button", {{"name", "restartBtn"}});
   Show(pauseMenu, false);
   ReturnToStartScreen();
   if (MapScripts* scripts = SlotScripts(GameData::GetInstance().nowmap)) scripts->startAI();
 }
 
 void GameManage::OpenLevels() {
-  Trace::Event("button", {{"name", "levelsBtn"}});
+  Events::Report("button", {{"name", "levelsBtn"}});
   if (!levelSelect) return;
   if (LevelSelect* screen = levelSelect->getComponent<LevelSelect>()) screen->Open();
   CancelDrags();
@@ -339,7 +339,7 @@ bool GameManage::GoToLevel(int level) {
     Log::Error("level " + std::to_string(level) + " cannot be played (" + reason + ")");
     return false;
   }
-  Trace::Event("level_pick", {{"level", level}});
+  Events::Report("level_pick", {{"level", level}});
   PlayerData::GetInstance().setLevelInfo(level);
   Show(levelSelect, false);
   Show(pauseMenu, false);
