@@ -1,4 +1,4 @@
-// The game's sound clips, synthesised at start: a soft touch click, a bright
+// The game's sound clips, synthesised at the first start: a soft touch click, a bright
 // capture chime, a looping background phrase and four cannon thumps
 // ("Music/s_conon_0".."3"). Mono 16-bit at 22050 Hz.
 
@@ -104,9 +104,8 @@ SoundClip Cannon(int variant) {
 }  // namespace
 
 void LoadSounds() {
-  // The clips are made in code, the same each time: they are made once per
-  // run and copied into the registry of every new game (tests and the fuzz
-  // targets start thousands).
+  // The clips never change: they are synthesised once per process, and a
+  // new game (a replay, the next headless run, a test) registers copies.
   static const std::vector<std::pair<std::string, SoundClip>> clips = [] {
     std::vector<std::pair<std::string, SoundClip>> made;
     made.emplace_back("Music/touch", Touch());

@@ -3,22 +3,28 @@
 #include <algorithm>
 
 #include "ai/EnemyAI.h"
-#include "app/Trace.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
+#include "flow/LevelSelect.h"
+#include "flow/LevelStars.h"
 #include "flow/PlayerData.h"
+#include "flow/UiParts.h"
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
 #include "map/MapScripts.h"
 #include "platform/DataFiles.h"
+#include "platform/Events.h"
 #include "skins/GetSkin.h"
 #include "skins/SkinData.h"
+#include "units/OurSquar.h"
 
 namespace {
 
-void Show(const ObjectRef& o, bool shown) {
-  if (o) o->setActive(shown);
-}
+constexpr const char* kStarPicture = "Texture/UI/star";
+constexpr const char* kStarOffPicture = "Texture/UI/staroff";
+
+using UiParts::Show;
+using UiParts::Shown;
 
 // The level label shows "Level: " and the number.
 void SetLabel(const ObjectRef& o, const std::string& text) {
@@ -135,6 +141,15 @@ void GameManage::ShowNoLevels(int level) {
   Show(nextInfo, true);
 }
 
+void GameManage::Update(float dt) {
+  Scene& scene = Scene::Current();
+  const bool hold = OverlayUp();
+  if (hold && !scene.paused()) CancelDrags();
+  scene.SetPaused(hold);
+  PlayerData& player = PlayerData::GetInstance();
+  if (player.isfighting && player.fightClock) player.fightTime += dt;
+}
+
 void GameManage::initUI() {
   Show(backgroundwin, false);
   Show(backgroundlose, false);
@@ -162,6 +177,10 @@ void GameManage::showNextLevel() {
 
   PlayerData& player = PlayerData::GetInstance();
   const int level = player.getLevelInfo();
+  lastStars = LevelStars::Earned(LevelStars::For(level), player.fightTime);
+  LevelStars::Record(level, lastStars);
+  StartSequence(PopStars(lastStars));
+
   // No level follows the highest level number (nor could the number count on).
   const int next = level < PlayerData::kHighestLevel ? level + 1 : level;
   noNextReason.clear();
@@ -183,10 +202,24 @@ void GameManage::showNextLevel() {
   player.setLevelInfo(next);
 }
 
+Sequence GameManage::PopStars(int earned) {
+  for (int i = 0; i < 3; ++i) {
+    if (!winStars[i] || !winStars[i]->ui()) continue;
+    winStars[i]->ui()->picture = i < earned ? kStarPicture : kStarOffPicture;
+    winStars[i]->setLocalScale(Vec3(0, 0, 0));
+  }
+  // The ribbon pops in first (0.3 s), then each star in turn.
+  co_await WaitSeconds(0.25f);
+  for (int i = 0; i < 3; ++i) {
+    if (winStars[i]) Tween::ScaleLocal(winStars[i].get(), Vec3(1, 1, 1), 0.25f, Ease::OutBack);
+    co_await WaitSeconds(0.15f);
+  }
+}
+
 void GameManage::LoseClick() {
   GameData& game = GameData::GetInstance();
   const int now = game.nowmap;
-  Trace::Event("button", {{"name", "rePlayBtn"}});
+  Events::Report("button", {{"name", "rePlayBtn"}});
   if (MapScripts* scripts = RebuildSlot(now)) scripts->startAI();
 }
 
@@ -202,8 +235,11 @@ MapScripts* GameManage::RebuildSlot(int mapnum) {
 }
 
 void GameManage::NextClick() {
-  Trace::Event("button", {{"name", "nextBtn"}});
+  Events::Report("button", {{"name", "nextBtn"}});
   initUI();
+  // The skin button belongs to the end screen that is going: it must not
+  // float over the slide to the next level.
+  Show(skinbtn, false);
   const int now = GameData::GetInstance().nowmap;
   Show(ObjectRef(Slot(now)), true);
   if (EnemyAI* ai = SlotAI(now)) ai->clear();
@@ -211,9 +247,9 @@ void GameManage::NextClick() {
 }
 
 void GameManage::OpenSkin() {
-  Trace::Event("button", {{"name", "skinbtn"}});
+  Events::Report("button", {{"name", "skinbtn"}});
   SkinData& skins = SkinData::GetInstance();
-  Trace::Event("skin_open", {{"level", PlayerData::GetInstance().getLevelInfo()},
+  Events::Report("skin_open", {{"level", PlayerData::GetInstance().getLevelInfo()},
                              {"soldier", skins.GetSkin(0, 1)},
                              {"decoration", skins.GetSkin(0, 2)}});
   Show(skinshop, true);
@@ -228,6 +264,11 @@ void GameManage::OpenSkin() {
     camera->setPosition(Vec3(4, 18, -13));
     if (camera->camera()) camera->camera()->orthographicSize = 15;
   }
+}
+
+void GameManage::ToggleDebugPanel() {
+  const bool open = !Shown(debugbtn);
+  for (const ObjectRef& o : {writelevel, writeisdead, writedye, debugbtn}) Show(o, open);
 }
 
 bool GameManage::DeBug() {
@@ -247,14 +288,23 @@ bool GameManage::DeBug() {
 
 void GameManage::RefeshDeBug() {
   if (!DeBug()) return;
+  ReturnToStartScreen();
+  Show(levelText, true);
+  Show(debugbtn, false);
+  Show(writeisdead, false);
+  Show(writelevel, false);
+  Show(writedye, false);
+}
+
+void GameManage::ReturnToStartScreen() {
   GameData& game = GameData::GetInstance();
   const int now = game.nowmap;
   const int other = now == 1 ? 2 : 1;
 
-  // The panel may be used at any moment, also on the win screen or during a
-  // slide: stop the camera sequences, put the other slot back empty and
-  // hidden at its place, and undo the camera offsets they left, so that the
-  // rebuild below starts from a plain camera fit.
+  // This may come at any moment, also on the win screen or during a slide:
+  // stop the camera sequences, put the other slot back empty and hidden at
+  // its place, and undo the camera offsets they left, so that the rebuild
+  // below starts from a plain camera fit.
   StopAllSequences();
   for (int n : {1, 2}) {
     if (EnemyAI* ai = SlotAI(n)) ai->StopAllSequences();
@@ -275,13 +325,84 @@ void GameManage::RefeshDeBug() {
   // after a slide to slot 2.
   if (MapScripts* scripts = RebuildSlot(now))
     StartSequence(scripts->VictoryCamera(3));  // the start screen's view, as at game start
+  Show(skinbtn, false);
   Show(backgroundlose, true);
   Show(playBtn, true);
-  Show(levelText, true);
-  Show(debugbtn, false);
-  Show(writeisdead, false);
-  Show(writelevel, false);
-  Show(writedye, false);
+}
+
+bool GameManage::InFight() const {
+  const PlayerData& player = PlayerData::GetInstance();
+  return player.isfighting && player.fightClock;
+}
+
+bool GameManage::OverlayUp() const {
+  return Shown(pauseMenu) || Shown(levelSelect) || Shown(settingsPanel) || Shown(debugbtn);
+}
+
+void GameManage::CancelDrags() {
+  for (OurSquar* building : Scene::Current().FindComponents<OurSquar>()) building->CancelDrag();
+}
+
+void GameManage::OpenPause() {
+  if (!InFight()) return;
+  Events::Report("button", {{"name", "pauseBtn"}});
+  Show(pauseMenu, true);
+  CancelDrags();
+  Scene::Current().SetPaused(true);
+}
+
+void GameManage::Resume() {
+  Events::Report("button", {{"name", "resumeBtn"}});
+  Show(pauseMenu, false);
+}
+
+void GameManage::RestartLevel() {
+  Events::Report("button", {{"name", "restartBtn"}});
+  Show(pauseMenu, false);
+  ReturnToStartScreen();
+  if (MapScripts* scripts = SlotScripts(GameData::GetInstance().nowmap)) scripts->startAI();
+}
+
+void GameManage::OpenLevels() {
+  Events::Report("button", {{"name", "levelsBtn"}});
+  if (!levelSelect) return;
+  if (LevelSelect* screen = levelSelect->getComponent<LevelSelect>()) screen->Open();
+  CancelDrags();
+  Scene::Current().SetPaused(true);
+}
+
+void GameManage::CloseLevels() { Show(levelSelect, false); }
+
+bool GameManage::GoToLevel(int level) {
+  std::string reason;
+  if (!LevelPlayable(level, &reason)) {
+    Log::Error("level " + std::to_string(level) + " cannot be played (" + reason + ")");
+    return false;
+  }
+  Events::Report("level_pick", {{"level", level}});
+  PlayerData::GetInstance().setLevelInfo(level);
+  Show(levelSelect, false);
+  Show(pauseMenu, false);
+  ReturnToStartScreen();
+  return true;
+}
+
+void GameManage::OnBack() {
+  if (Shown(settingsPanel)) {
+    Show(settingsPanel, false);
+  } else if (Shown(levelSelect)) {
+    CloseLevels();
+  } else if (Shown(pauseMenu)) {
+    Resume();
+  } else if (Shown(debugbtn)) {
+    ToggleDebugPanel();
+  } else {
+    OpenPause();
+  }
+}
+
+void GameManage::OnAppAway() {
+  if (InFight() && !OverlayUp()) OpenPause();
 }
 
 void GameManage::cleanMap(int mapnum) {
@@ -293,6 +414,6 @@ void GameManage::cleanMap(int mapnum) {
     if (!container) continue;
     for (const auto& child : container->children()) scene.Destroy(child.get());
   }
-  for (const char* name : {"RightWall", "BottomWall"})
+  for (const char* name : {"RightWall", "BottomWall", "BottomApron"})
     if (SceneObject* copy = slot->findChild(name)) scene.Destroy(copy);
 }

@@ -1,10 +1,14 @@
 #include "flow/PlayerData.h"
 
+#include <algorithm>
+
 #include "platform/Store.h"
 
 namespace {
-const char* const kLevelKey = "levelInfo";
-}
+// A fresh install has no entry, and a stored 0 is not a level: both mean
+// the first level.
+int AsLevel(int stored) { return stored == 0 ? 1 : stored; }
+}  // namespace
 
 std::unique_ptr<PlayerData> PlayerData::instance;
 
@@ -16,10 +20,8 @@ PlayerData& PlayerData::GetInstance() {
 void PlayerData::ResetInstance() { instance = std::make_unique<PlayerData>(); }
 
 int PlayerData::StoredLevel() {
-  const int stored = Store::GetInt(kLevelKey, 0);
-  // A fresh install has no entry, and a stored 0 is not a level: both mean
-  // the first level.
-  return stored == 0 ? 1 : stored;
+  const char* key = Store::HasKey(kPlayingKey) ? kPlayingKey : kReachedKey;
+  return AsLevel(Store::GetInt(key, 0));
 }
 
 int PlayerData::getLevelInfo() {
@@ -27,15 +29,27 @@ int PlayerData::getLevelInfo() {
   return levelInfo;
 }
 
-void PlayerData::setLevelInfo(int value) {
-  levelInfo = value;
-  if (heldBack && value < StoredLevel()) return;
-  heldBack = false;
-  Store::SetInt(kLevelKey, value);
-}
-
 void PlayerData::PlayHeldBack(int level) {
   levelInfo = level;
   heldBack = level < StoredLevel();
   if (!heldBack) setLevelInfo(level);
+}
+
+void PlayerData::setLevelInfo(int value) {
+  levelInfo = value;
+  if (heldBack && value < StoredLevel()) return;
+  heldBack = false;
+  Store::SetInt(kPlayingKey, value);
+  if (!Store::HasKey(kReachedKey) || value > Store::GetInt(kReachedKey, 0))
+    Store::SetInt(kReachedKey, value);
+}
+
+int PlayerData::TroopsToSend(int count, int share) {
+  if (share <= 1) return -1;
+  if (count <= 0) return 0;
+  return std::max(1, count / share);
+}
+
+int PlayerData::getLevelReached() {
+  return std::max(AsLevel(Store::GetInt(kReachedKey, 0)), getLevelInfo());
 }
