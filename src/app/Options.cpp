@@ -121,6 +121,22 @@ const std::vector<OptionRule>& Rules() {
        }},
       {"--fullscreen", false, Flag(&Options::fullscreen)},
       {"--bench-render", false, Flag(&Options::benchRender)},
+      {"--rate-levels", false, Flag(&Options::rateLevels)},
+      {"--seeds", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--seeds", v, o.seeds); }},
+      {"--json", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--json", v, o.json); }},
+      {"--jobs", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--jobs", v, o.jobs); }},
+      {"--bot", true,
+       [](Options& o, const std::string& v) {
+         for (const char* b : {"sharp", "casual", "patient"})
+           if (v == b) {
+             o.bot = v;
+             return std::string();
+           }
+         return "--bot: '" + v + "' is not one of sharp, casual, patient";
+       }},
   };
   return rules;
 }
@@ -141,9 +157,22 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
     return false;
   };
   int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) +
-              int(o.benchRender) + int(!o.selfTest.empty());
+              int(o.benchRender) + int(!o.selfTest.empty()) + int(o.rateLevels);
   if (modes > 1)
-    return "choose one of --check-levels, --headless, --screenshot, --bench-render and --selftest";
+    return "choose one of --check-levels, --rate-levels, --headless, --screenshot, "
+           "--bench-render and --selftest";
+
+  if (o.rateLevels) {
+    for (const std::string& g : given)
+      if (g != "--rate-levels" && g != "--data-dir" && g != "--seeds" && g != "--json" &&
+          g != "--jobs")
+        return g + " does not go with --rate-levels";
+    return {};
+  }
+  for (const char* name : {"--seeds", "--json", "--jobs"})
+    if (has(name)) return std::string(name) + " works only with --rate-levels";
+  if (has("--bot") && (!o.autoplay || !o.headless))
+    return "--bot works only with --headless --autoplay";
 
   if (o.checkLevels) {
     for (const std::string& g : given)
@@ -187,10 +216,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // Level files to check follow --check-levels up to the next option.
-    if (o.checkLevels && given.back() == "--check-levels" && arg.rfind("--", 0) != 0) {
-      o.checkPaths.push_back(arg);
-      continue;
+    // Level files to check or rate follow --check-levels or --rate-levels
+    // up to the next option.
+    if (!given.empty() && arg.rfind("--", 0) != 0) {
+      if (given.back() == "--check-levels") {
+        o.checkPaths.push_back(arg);
+        continue;
+      }
+      if (given.back() == "--rate-levels") {
+        o.ratePaths.push_back(arg);
+        continue;
+      }
     }
     if (arg.rfind("--", 0) != 0) return fail("unexpected argument '" + arg + "'");
 
@@ -222,13 +258,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageLine() {
-  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay] "
+  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay "
+         "[--bot NAME]] "
          "[--levels N]"
          " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay] [--screenshot-scene S]]"
          " [--bench-render] "
          "[--fullscreen]"
          " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [FILE or DIR "
-         "...]] [--help]";
+         "...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]] [--help]";
 }
 
 std::string HelpText() {
@@ -243,6 +280,7 @@ std::string HelpText() {
          "  --frames N           stop after N frames (headless or screenshot)\n"
          "  --dt SECONDS         frame time of a headless run (default 1/60, at most 1/3)\n"
          "  --autoplay           the built-in player bot plays (headless or screenshot)\n"
+         "  --bot NAME           with --autoplay: how well it plays (sharp, casual, patient)\n"
          "  --levels N           stop a headless run after N finished levels\n"
          "  --trace FILE         write the events of a headless run to FILE as JSON lines\n"
          "  --level N            start at level N, which becomes the stored level\n"
@@ -258,6 +296,12 @@ std::string HelpText() {
          "  --check-levels [FILE or DIR ...]\n"
          "                       check level files (default: the data folder's maps);\n"
          "                       exit 1 when any file is refused\n"
+         "  --rate-levels [FILE or DIR ...]\n"
+         "                       play each level headless with the bot in three strengths\n"
+         "                       and idle, and print win rates, times and losses per level\n"
+         "  --seeds N            with --rate-levels: runs per bot (seeds 1 to N, default 40)\n"
+         "  --json FILE          with --rate-levels: also write the figures to FILE as JSON\n"
+         "  --jobs N             with --rate-levels: worker processes (default: one per core)\n"
          "  --help               show this text\n"
          "\n"
          "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";

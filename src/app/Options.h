@@ -49,6 +49,17 @@ struct Options {
   bool fullscreen = false;
   /// Run the render benchmark and print its figures.
   bool benchRender = false;
+  /// Rate level files instead of playing; ratePaths empty: the shipped maps.
+  bool rateLevels = false;
+  std::vector<std::string> ratePaths;
+  /// Runs per bot strength of the rater (seeds 1 to N).
+  int seeds = 40;
+  /// Also write the rater's figures as JSON to this file.
+  std::string json;
+  /// Worker processes of the rater (0: one per core).
+  int jobs = 0;
+  /// Strength of the player bot with --autoplay (sharp, casual, patient).
+  std::string bot = "sharp";
 };
 
 struct ParsedOptions {

@@ -87,6 +87,18 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
        [](const Options& o) { return o.selfTest == "input"; },
        "self-test"},
       {{"--bench-render"}, [](const Options& o) { return o.benchRender; }, "bench"},
+      {{"--rate-levels"},
+       [](const Options& o) { return o.rateLevels && o.ratePaths.empty() && o.seeds == 40; },
+       "rate default"},
+      {{"--rate-levels", "a.csv", "maps", "--seeds", "8", "--json", "r.json", "--jobs", "3"},
+       [](const Options& o) {
+         return o.ratePaths == Args{"a.csv", "maps"} && o.seeds == 8 && o.json == "r.json" &&
+                o.jobs == 3;
+       },
+       "rate paths and figures"},
+      {{"--headless", "--autoplay", "--bot", "casual"},
+       [](const Options& o) { return o.bot == "casual"; },
+       "bot strength"},
       {{"--headless", "--frames", "5", "--frames", "7"},
        [](const Options& o) { return o.frames == 7; },
        "last wins"},
@@ -147,6 +159,15 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--selftest", "render"}, "'render'"},
       {{"--selftest", "input", "--headless"}, "choose one"},
       {{"--headless", "--frames", "3", "extra"}, "'extra'"},
+      {{"--rate-levels", "--seeds", "0"}, "--seeds"},
+      {{"--rate-levels", "--jobs", "x"}, "--jobs"},
+      {{"--rate-levels", "--headless"}, "choose one"},
+      {{"--rate-levels", "--level", "3"}, "--level does not go with --rate-levels"},
+      {{"--headless", "--seeds", "3"}, "--seeds works only with --rate-levels"},
+      {{"--json", "r.json"}, "--json works only with --rate-levels"},
+      {{"--headless", "--autoplay", "--bot", "clever"}, "'clever'"},
+      {{"--headless", "--bot", "casual"}, "--bot works only with --headless --autoplay"},
+      {{"--check-levels", "a.csv", "b.csv", "--rate-levels"}, "choose one"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -163,7 +184,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
   for (const char* name :
        {"--headless", "--seconds", "--frames", "--dt", "--seed", "--data-dir", "--save-dir",
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
-        "--fullscreen", "--bench-render"}) {
+        "--fullscreen", "--bench-render", "--rate-levels", "--seeds", "--json", "--jobs", "--bot"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }
