@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
                                           : (ExecutableFolder(argv[0]) / "data").string());
 
   // The checker reads level files only: no store, no random numbers.
-  if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout);
+  if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout, o.strict);
   // The rater plays with a store in memory only: rating writes no progress.
   if (o.rateLevels) {
     RateCommand rate;

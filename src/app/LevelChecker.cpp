@@ -4,12 +4,13 @@
 
 #include "app/LevelFiles.h"
 #include "map/LevelFile.h"
+#include "map/LevelGraph.h"
 #include "platform/DataFiles.h"
 
 namespace {
 
 // One file: prints its verdict, returns whether it is accepted.
-bool CheckFile(const std::string& path, std::ostream& out) {
+bool CheckFile(const std::string& path, std::ostream& out, bool strict) {
   std::optional<std::string> text = DataFiles::ReadPath(path);
   if (!text) {
     out << path << ":0:0: cannot read the file\n";
@@ -20,14 +21,20 @@ bool CheckFile(const std::string& path, std::ostream& out) {
     out << LevelFile::Describe(path, parse.error) << "\n";
     return false;
   }
+  const std::string never = LevelGraph::Of(parse).NeverEnds();
+  if (!never.empty() && strict) {
+    out << path << ": never ends: " << never << "\n";
+    return false;
+  }
   out << path << ": ok (" << parse.width << " x " << parse.rows << " cells, " << parse.buildings
       << " buildings)\n";
+  if (!never.empty()) out << path << ": warning: never ends: " << never << "\n";
   return true;
 }
 
 }  // namespace
 
-int RunLevelChecker(const std::vector<std::string>& paths, std::ostream& out) {
+int RunLevelChecker(const std::vector<std::string>& paths, std::ostream& out, bool strict) {
   std::vector<std::string> targets = paths;
   if (targets.empty()) targets.push_back(DataFiles::Folder() + "/maps");
 
@@ -36,7 +43,7 @@ int RunLevelChecker(const std::vector<std::string>& paths, std::ostream& out) {
     const LevelFileList list = ListLevelFiles({target});
     for (const std::string& problem : list.problems) out << problem << "\n";
     if (!list.problems.empty()) allOk = false;
-    for (const std::string& file : list.files) allOk = CheckFile(file, out) && allOk;
+    for (const std::string& file : list.files) allOk = CheckFile(file, out, strict) && allOk;
   }
   return allOk ? 0 : 1;
 }

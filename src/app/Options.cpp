@@ -95,6 +95,7 @@ const std::vector<OptionRule>& Rules() {
       {"--save-dir", true,
        [](Options& o, const std::string& v) { return NotEmpty("--save-dir", v, o.saveDir); }},
       {"--check-levels", false, Flag(&Options::checkLevels)},
+      {"--strict", false, Flag(&Options::strict)},
       {"--autoplay", false, Flag(&Options::autoplay)},
       {"--levels", true,
        [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
@@ -162,6 +163,12 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
     return "choose one of --check-levels, --rate-levels, --headless, --screenshot, "
            "--bench-render and --selftest";
 
+  if (o.checkLevels) {
+    for (const std::string& g : given)
+      if (g != "--check-levels" && g != "--data-dir" && g != "--strict")
+        return g + " does not go with --check-levels";
+    return {};
+  }
   if (o.rateLevels) {
     for (const std::string& g : given)
       if (g != "--rate-levels" && g != "--data-dir" && g != "--seeds" && g != "--json" &&
@@ -171,14 +178,10 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
   }
   for (const char* name : {"--seeds", "--json", "--jobs"})
     if (has(name)) return std::string(name) + " works only with --rate-levels";
+  if (o.strict) return "--strict works only with --check-levels";
   if (has("--bot") && (!o.autoplay || !o.headless))
     return "--bot works only with --headless --autoplay";
 
-  if (o.checkLevels) {
-    for (const std::string& g : given)
-      if (g != "--check-levels" && g != "--data-dir") return g + " does not go with --check-levels";
-    return {};
-  }
   const bool screenshot = !o.screenshot.empty();
   for (const char* name : {"--seconds", "--dt", "--levels", "--trace"})
     if (has(name) && !o.headless) return std::string(name) + " works only with --headless";
@@ -216,17 +219,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // Level files to check or rate follow --check-levels or --rate-levels
-    // up to the next option.
-    if (!given.empty() && arg.rfind("--", 0) != 0) {
-      if (given.back() == "--check-levels") {
-        o.checkPaths.push_back(arg);
-        continue;
-      }
-      if (given.back() == "--rate-levels") {
-        o.ratePaths.push_back(arg);
-        continue;
-      }
+    // Level files to check or rate: every argument that is no option after
+    // --check-levels or --rate-levels.
+    if (arg.rfind("--", 0) != 0 && (o.checkLevels || o.rateLevels)) {
+      (o.checkLevels ? o.checkPaths : o.ratePaths).push_back(arg);
+      continue;
     }
     if (arg.rfind("--", 0) != 0) return fail("unexpected argument '" + arg + "'");
 
@@ -264,8 +261,8 @@ std::string UsageLine() {
          " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay] [--screenshot-scene S]]"
          " [--bench-render] "
          "[--fullscreen]"
-         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [FILE or DIR "
-         "...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]] [--help]";
+         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
+         "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]] [--help]";
 }
 
 std::string HelpText() {
@@ -296,6 +293,9 @@ std::string HelpText() {
          "  --check-levels [FILE or DIR ...]\n"
          "                       check level files (default: the data folder's maps);\n"
          "                       exit 1 when any file is refused\n"
+         "  --strict             with --check-levels: also refuse levels that can never\n"
+         "                       end (no building of yours, nothing to capture, a\n"
+         "                       building no path reaches); without it they get a warning\n"
          "  --rate-levels [FILE or DIR ...]\n"
          "                       play each level headless with the bot in three strengths\n"
          "                       and idle, and print win rates, times and losses per level\n"

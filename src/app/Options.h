@@ -30,6 +30,8 @@ struct Options {
   /// Check level files instead of playing; checkPaths empty: the shipped maps.
   bool checkLevels = false;
   std::vector<std::string> checkPaths;
+  /// The checker also refuses levels that can never end.
+  bool strict = false;
   /// The built-in player bot plays (headless or screenshot).
   bool autoplay = false;
   /// Stop a headless run after this many finished levels (0: no limit).

@@ -69,6 +69,9 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
          return o.checkPaths == Args{"a.csv", "maps"};
        },
        "check paths"},
+      {{"--check-levels", "--strict", "a.csv", "--data-dir", "d", "b.csv"},
+       [](const Options& o) { return o.strict && o.checkPaths == Args{"a.csv", "b.csv"}; },
+       "strict check"},
       {{"--check-levels", "a.csv", "--data-dir", "d"},
        [](const Options& o) { return o.checkPaths == Args{"a.csv"} && o.dataDir == "d"; },
        "check paths end"},
@@ -160,6 +163,7 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--selftest", "input", "--headless"}, "choose one"},
       {{"--headless", "--frames", "3", "extra"}, "'extra'"},
       {{"--rate-levels", "--seeds", "0"}, "--seeds"},
+      {{"--headless", "--strict"}, "--strict works only with --check-levels"},
       {{"--rate-levels", "--jobs", "x"}, "--jobs"},
       {{"--rate-levels", "--headless"}, "choose one"},
       {{"--rate-levels", "--level", "3"}, "--level does not go with --rate-levels"},
@@ -184,7 +188,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
   for (const char* name :
        {"--headless", "--seconds", "--frames", "--dt", "--seed", "--data-dir", "--save-dir",
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
-        "--fullscreen", "--bench-render", "--rate-levels", "--seeds", "--json", "--jobs", "--bot"}) {
+        "--fullscreen", "--bench-render", "--rate-levels", "--seeds", "--json", "--jobs", "--bot", "--strict"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }
