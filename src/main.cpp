@@ -15,6 +15,7 @@
 
 #include "app/HeadlessGame.h"
 #include "app/LevelChecker.h"
+#include "app/LevelMaker.h"
 #include "app/LevelRater.h"
 #include "app/Options.h"
 #include "platform/DataFiles.h"
@@ -118,6 +119,16 @@ int main(int argc, char** argv) {
 
   // The checker reads level files only: no store, no random numbers.
   if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout, o.strict);
+  if (o.generateLevel > 0) {
+    MakeCommand make;
+    make.level = o.generateLevel;
+    make.seed = o.seed;
+    make.out = o.out;
+    make.tune = o.tune;
+    make.seeds = o.seeds;
+    make.workers = o.jobs;
+    return RunLevelMaker(make, std::cout, std::cerr);
+  }
   // The rater plays with a store in memory only: rating writes no progress.
   if (o.rateLevels) {
     RateCommand rate;

@@ -123,6 +123,12 @@ const std::vector<OptionRule>& Rules() {
       {"--fullscreen", false, Flag(&Options::fullscreen)},
       {"--bench-render", false, Flag(&Options::benchRender)},
       {"--rate-levels", false, Flag(&Options::rateLevels)},
+      {"--generate-level", true,
+       [](Options& o, const std::string& v) {
+         return PositiveInt("--generate-level", v, o.generateLevel);
+       }},
+      {"--out", true, [](Options& o, const std::string& v) { return NotEmpty("--out", v, o.out); }},
+      {"--tune", false, Flag(&Options::tune)},
       {"--seeds", true,
        [](Options& o, const std::string& v) { return PositiveInt("--seeds", v, o.seeds); }},
       {"--json", true,
@@ -158,10 +164,23 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
     return false;
   };
   int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) +
-              int(o.benchRender) + int(!o.selfTest.empty()) + int(o.rateLevels);
+              int(o.benchRender) + int(!o.selfTest.empty()) + int(o.rateLevels) +
+              int(o.generateLevel > 0);
   if (modes > 1)
-    return "choose one of --check-levels, --rate-levels, --headless, --screenshot, "
-           "--bench-render and --selftest";
+    return "choose one of --check-levels, --rate-levels, --generate-level, --headless, "
+           "--screenshot, --bench-render and --selftest";
+
+  if (o.generateLevel > 0) {
+    for (const std::string& g : given)
+      if (g != "--generate-level" && g != "--seed" && g != "--out" && g != "--tune" &&
+          g != "--seeds" && g != "--jobs")
+        return g + " does not go with --generate-level";
+    if ((has("--seeds") || has("--jobs")) && !o.tune)
+      return "--seeds and --jobs go with --generate-level only with --tune";
+    return {};
+  }
+  for (const char* name : {"--out", "--tune"})
+    if (has(name)) return std::string(name) + " works only with --generate-level";
 
   if (o.checkLevels) {
     for (const std::string& g : given)
@@ -262,7 +281,8 @@ std::string UsageLine() {
          " [--bench-render] "
          "[--fullscreen]"
          " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
-         "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]] [--help]";
+         "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]] [--generate-level N [--seed N] [--out FILE] [--tune "
+         "[--seeds N] [--jobs N]]] [--help]";
 }
 
 std::string HelpText() {
@@ -302,6 +322,10 @@ std::string HelpText() {
          "  --seeds N            with --rate-levels: runs per bot (seeds 1 to N, default 40)\n"
          "  --json FILE          with --rate-levels: also write the figures to FILE as JSON\n"
          "  --jobs N             with --rate-levels: worker processes (default: one per core)\n"
+         "  --generate-level N   lay out level N of the campaign's plan from --seed and\n"
+         "                       write it to standard output or --out FILE\n"
+         "  --tune               with --generate-level: scan its difficulty with the rater\n"
+         "                       and keep the version closest to the campaign's curve\n"
          "  --help               show this text\n"
          "\n"
          "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";

@@ -62,6 +62,12 @@ struct Options {
   int jobs = 0;
   /// Strength of the player bot with --autoplay (sharp, casual, patient).
   std::string bot = "sharp";
+  /// Generate the level of this number from the campaign's plan (0: no).
+  int generateLevel = 0;
+  /// Where the generated level goes (empty: standard output).
+  std::string out;
+  /// Tune the generated level with the rater.
+  bool tune = false;
 };
 
 struct ParsedOptions {

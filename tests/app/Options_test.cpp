@@ -99,6 +99,11 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
                 o.jobs == 3;
        },
        "rate paths and figures"},
+      {{"--generate-level", "40", "--seed", "7", "--out", "m.csv", "--tune", "--seeds", "12"},
+       [](const Options& o) {
+         return o.generateLevel == 40 && o.seed == 7 && o.out == "m.csv" && o.tune && o.seeds == 12;
+       },
+       "generate and tune"},
       {{"--headless", "--autoplay", "--bot", "casual"},
        [](const Options& o) { return o.bot == "casual"; },
        "bot strength"},
@@ -164,6 +169,11 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--headless", "--frames", "3", "extra"}, "'extra'"},
       {{"--rate-levels", "--seeds", "0"}, "--seeds"},
       {{"--headless", "--strict"}, "--strict works only with --check-levels"},
+      {{"--generate-level", "0"}, "--generate-level"},
+      {{"--generate-level", "12", "--seeds", "3"}, "only with --tune"},
+      {{"--generate-level", "12", "--headless"}, "choose one"},
+      {{"--generate-level", "12", "--level", "3"}, "--level does not go with --generate-level"},
+      {{"--tune"}, "--tune works only with --generate-level"},
       {{"--rate-levels", "--jobs", "x"}, "--jobs"},
       {{"--rate-levels", "--headless"}, "choose one"},
       {{"--rate-levels", "--level", "3"}, "--level does not go with --rate-levels"},
@@ -188,7 +198,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
   for (const char* name :
        {"--headless", "--seconds", "--frames", "--dt", "--seed", "--data-dir", "--save-dir",
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
-        "--fullscreen", "--bench-render", "--rate-levels", "--seeds", "--json", "--jobs", "--bot", "--strict"}) {
+        "--fullscreen", "--bench-render", "--rate-levels", "--seeds", "--json", "--jobs", "--bot", "--strict", "--generate-level", "--out", "--tune"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }
