@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
+
+#include "flow/Campaign.h"
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -65,4 +69,21 @@ int LevelNumberOfFile(const std::string& path) {
   while (begin > 0 && std::isdigit(static_cast<unsigned char>(stem[begin - 1]))) --begin;
   if (begin == end || end - begin > 6) return 0;
   return std::stoi(stem.substr(begin, end - begin));
+}
+
+bool DollOfLevelFile(const std::string& path, int level) {
+  fs::path candidate = fs::path(DataFiles::Folder()) / "campaign.csv";
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  if (folder.filename() == "maps" && fs::exists(folder.parent_path() / "campaign.csv", ec))
+    candidate = folder.parent_path() / "campaign.csv";
+  // Each campaign file is read once per run.
+  static std::map<std::string, Campaign> read;
+  const std::string key = candidate.string();
+  auto it = read.find(key);
+  if (it == read.end()) {
+    it = read.emplace(key, Campaign()).first;
+    if (std::optional<std::string> text = DataFiles::ReadPath(key)) it->second.LoadText(*text, key);
+  }
+  return it->second.HasDoll(level);
 }

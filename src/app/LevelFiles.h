@@ -24,3 +24,8 @@ bool LevelOrder(const std::string& a, const std::string& b);
 /// name without its folder and extension ("maps/map12.csv" is 12); 0 when
 /// the name holds no number.
 int LevelNumberOfFile(const std::string& path);
+
+/// Whether the boss doll stands on a level file's level: what the campaign
+/// file beside its "maps" folder says (the data folder's when there is
+/// none there).
+bool DollOfLevelFile(const std::string& path, int level);

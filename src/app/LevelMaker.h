@@ -20,3 +20,10 @@ struct MakeCommand {
 
 /// Returns 0 when the file was written, 1 when it could not be.
 int RunLevelMaker(const MakeCommand& command, std::ostream& out, std::ostream& err);
+
+/// `tintwar --retune FILE [--out FILE]`: the level file's numbers tuned
+/// (RetuneLevel), the level number taken from its name and the doll from
+/// the campaign file, written to --out or standard output; the rating row of
+/// the chosen numbers follows. 1 when the file cannot be read or written.
+int RunLevelRetune(const std::string& file, const MakeCommand& command, std::ostream& out,
+                   std::ostream& err);

@@ -182,26 +182,6 @@ std::vector<LevelFigures> RateLevels(const std::vector<RatedLevel>& levels,
   return figures;
 }
 
-namespace {
-
-// The campaign file that speaks for a level file: the one beside its "maps"
-// folder, else the data folder's.
-bool DollFor(const std::string& file, int number, std::map<std::string, Campaign>& campaigns) {
-  fs::path candidate = fs::path(DataFiles::Folder()) / "campaign.csv";
-  const fs::path folder = fs::path(file).parent_path();
-  std::error_code ec;
-  if (folder.filename() == "maps" && fs::exists(folder.parent_path() / "campaign.csv", ec))
-    candidate = folder.parent_path() / "campaign.csv";
-  const std::string key = candidate.string();
-  auto it = campaigns.find(key);
-  if (it == campaigns.end()) {
-    it = campaigns.emplace(key, Campaign()).first;
-    if (std::optional<std::string> text = DataFiles::ReadPath(key)) it->second.LoadText(*text, key);
-  }
-  return it->second.HasDoll(number);
-}
-
-}  // namespace
 
 int RunLevelRater(const RateCommand& command, std::ostream& out, std::ostream& err) {
   std::vector<std::string> targets = command.paths;
@@ -213,7 +193,6 @@ int RunLevelRater(const RateCommand& command, std::ostream& out, std::ostream& e
     exitCode = 1;
   }
 
-  std::map<std::string, Campaign> campaigns;
   std::vector<RatedLevel> levels;
   for (const std::string& file : list.files) {
     std::optional<std::string> text = DataFiles::ReadPath(file);
@@ -233,7 +212,7 @@ int RunLevelRater(const RateCommand& command, std::ostream& out, std::ostream& e
     level.text = *text;
     const int number = LevelNumberOfFile(file);
     level.number = number > 0 ? number : 2;
-    level.doll = number > 0 && DollFor(file, number, campaigns);
+    level.doll = number > 0 && DollOfLevelFile(file, number);
     levels.push_back(std::move(level));
   }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/CampaignPlan.h"
 #include "app/LevelRater.h"
+#include "map/LevelFile.h"
 
 void ApplyDifficulty(LevelPlan& plan, int d) {
   d = std::clamp(d, 0, kDifficultySteps - 1);
@@ -40,7 +42,15 @@ double BandMiss(const LevelFigures& f, int level) {
 
 namespace {
 
+// Inside the band, the version whose casual win rate is nearest the curve.
+double Distance(const LevelFigures& f, int level) {
+  const BotFigures* casual = f.Bot("casual");
+  return casual ? std::abs(casual->winRate - TargetCasualWinRate(level)) : 0;
+}
+
 struct Candidate {
+  /// How the rows name it (empty: the generated level's summary).
+  std::string name;
   GeneratedLevel level;
   LevelFigures figures;
   double miss = 0;
@@ -51,7 +61,7 @@ std::vector<LevelFigures> Rate(const std::vector<Candidate>& c, int seeds, bool 
   std::vector<RatedLevel> levels;
   for (const Candidate& k : c) {
     RatedLevel r;
-    r.name = k.level.Summary();
+    r.name = k.name.empty() ? k.level.Summary() : k.name;
     r.number = k.level.plan.level;
     r.text = k.level.text;
     r.doll = k.level.plan.doll;
@@ -62,6 +72,38 @@ std::vector<LevelFigures> Rate(const std::vector<Candidate>& c, int seeds, bool 
   o.workers = workers;
   if (!full) o.bots = {BotStrength::Sharp(), BotStrength::Casual()};
   return RateLevels(levels, o);
+}
+
+// The versions closest to the band after the scan get the full rating; the
+// closest of those wins.
+TunedLevel Confirm(std::vector<Candidate> scan, int level, const TuneOptions& options) {
+  std::stable_sort(scan.begin(), scan.end(), [&](const Candidate& a, const Candidate& b) {
+    if (a.miss != b.miss) return a.miss < b.miss;
+    return Distance(a.figures, level) < Distance(b.figures, level);
+  });
+  if (options.log)
+    for (size_t i = 0; i < std::min<size_t>(scan.size(), 5); ++i)
+      *options.log << "  scan " << FormatRatingRow(scan[i].figures) << " -> miss "
+                   << scan[i].miss << "\n";
+  std::vector<Candidate> best(
+      scan.begin(), scan.begin() + static_cast<long>(std::min<size_t>(
+                                       scan.size(), static_cast<size_t>(std::max(1, options.confirm)))));
+  const std::vector<LevelFigures> full = Rate(best, options.seeds, true, options.workers);
+  TunedLevel out;
+  out.miss = 1e9;
+  double distance = 1e9;
+  for (size_t i = 0; i < best.size(); ++i) {
+    const double miss = BandMiss(full[i], level);
+    if (options.log)
+      *options.log << "  confirm " << FormatRatingRow(full[i]) << " -> miss " << miss << "\n";
+    if (miss < out.miss || (miss == out.miss && Distance(full[i], level) < distance)) {
+      distance = Distance(full[i], level);
+      out.miss = miss;
+      out.level = best[i].level;
+      out.figures = full[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -81,28 +123,60 @@ TunedLevel TuneLevel(const LevelPlan& plan, uint64_t seed, const TuneOptions& op
     scan[i].figures = quick[i];
     scan[i].miss = BandMiss(quick[i], plan.level);
   }
-  std::stable_sort(scan.begin(), scan.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.miss < b.miss; });
-  if (options.log)
-    for (size_t i = 0; i < std::min<size_t>(scan.size(), 5); ++i)
-      *options.log << "  scan " << FormatRatingRow(scan[i].figures) << " -> miss "
-                   << scan[i].miss << "\n";
+  return Confirm(std::move(scan), plan.level, options);
+}
 
-  std::vector<Candidate> best(scan.begin(),
-                              scan.begin() + std::min<size_t>(scan.size(),
-                                                              std::max(1, options.confirm)));
-  const std::vector<LevelFigures> full = Rate(best, options.seeds, true, options.workers);
-  TunedLevel out;
-  out.miss = 1e9;
-  for (size_t i = 0; i < best.size(); ++i) {
-    const double miss = BandMiss(full[i], plan.level);
-    if (options.log)
-      *options.log << "  confirm " << FormatRatingRow(full[i]) << " -> miss " << miss << "\n";
-    if (miss < out.miss) {
-      out.miss = miss;
-      out.level = best[i].level;
-      out.figures = full[i];
-    }
-  }
+std::string WithTuning(const std::string& text, const float rise[3], const float limit[3]) {
+  std::vector<std::string> lines = LevelFile::Split(text, '\n');
+  while (lines.size() < 3) lines.emplace_back();
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "rise,%g,%g,%g", rise[0], rise[1], rise[2]);
+  lines[1] = buf;
+  std::snprintf(buf, sizeof buf, "limit,%g,%g,%g", limit[0], limit[1], limit[2]);
+  lines[2] = buf;
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
   return out;
+}
+
+TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const TuneOptions& options) {
+  const LevelParse parse = LevelFile::Parse(text);
+  // File order: player, forts, others (the parse holds kind order: forts,
+  // player, others, with one added to each rise).
+  const float rise[3] = {parse.rise[1] - 1, parse.rise[0] - 1, parse.rise[2] - 1};
+  const float limit[3] = {parse.limit[1], parse.limit[0], parse.limit[2]};
+  std::vector<Candidate> scan;
+  for (float playerLimit : {limit[0], 30.0f, 50.0f})
+    for (float otherRise : {-0.75f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f})
+      for (float otherLimit : {20.0f, 25.0f, 30.0f, 35.0f, 40.0f, 45.0f, 50.0f}) {
+        const float r[3] = {rise[0], rise[1], otherRise};
+        const float l[3] = {playerLimit, limit[1], otherLimit};
+        Candidate c;
+        char name[160];
+        std::snprintf(name, sizeof name, "level %d: rise %g,%g,%g limit %g,%g,%g", level, r[0],
+                      r[1], r[2], l[0], l[1], l[2]);
+        c.name = name;
+        c.level.text = WithTuning(text, r, l);
+        c.level.plan.level = level;
+        c.level.plan.doll = doll;
+        scan.push_back(std::move(c));
+      }
+  // The player's own limit is tried only when the camps' numbers alone give
+  // nothing in the band.
+  const size_t perLimit = scan.size() / 3;
+  std::vector<Candidate> tried;
+  for (size_t round = 0; round < 3; ++round) {
+    std::vector<Candidate> part(scan.begin() + static_cast<long>(round * perLimit),
+                                scan.begin() + static_cast<long>((round + 1) * perLimit));
+    const std::vector<LevelFigures> f = Rate(part, options.scanSeeds, false, options.workers);
+    bool inBand = false;
+    for (size_t i = 0; i < part.size(); ++i) {
+      part[i].figures = f[i];
+      part[i].miss = BandMiss(f[i], level);
+      inBand = inBand || part[i].miss == 0;
+      tried.push_back(part[i]);
+    }
+    if (inBand) break;
+  }
+  return Confirm(std::move(tried), level, options);
 }

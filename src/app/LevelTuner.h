@@ -52,3 +52,12 @@ double BandMiss(const LevelFigures& figures, int level);
 
 /// Tunes a plan; the best version found (in the band when one was).
 TunedLevel TuneLevel(const LevelPlan& plan, uint64_t seed, const TuneOptions& options);
+
+/// A level file's text with other tuning numbers (file order: the player,
+/// the forts, everyone else), its board untouched.
+std::string WithTuning(const std::string& text, const float rise[3], const float limit[3]);
+
+/// Tunes a finished level by its numbers alone: scans the computer camps'
+/// rise speed and limit (and, when none of those fits, the player's limit
+/// too), keeping the board. The result's level.text is the chosen file.
+TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const TuneOptions& options);

@@ -129,6 +129,8 @@ const std::vector<OptionRule>& Rules() {
        }},
       {"--out", true, [](Options& o, const std::string& v) { return NotEmpty("--out", v, o.out); }},
       {"--tune", false, Flag(&Options::tune)},
+      {"--retune", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--retune", v, o.retune); }},
       {"--seeds", true,
        [](Options& o, const std::string& v) { return PositiveInt("--seeds", v, o.seeds); }},
       {"--json", true,
@@ -165,10 +167,10 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
   };
   int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) +
               int(o.benchRender) + int(!o.selfTest.empty()) + int(o.rateLevels) +
-              int(o.generateLevel > 0);
+              int(o.generateLevel > 0) + int(!o.retune.empty());
   if (modes > 1)
-    return "choose one of --check-levels, --rate-levels, --generate-level, --headless, "
-           "--screenshot, --bench-render and --selftest";
+    return "choose one of --check-levels, --rate-levels, --generate-level, --retune, "
+           "--headless, --screenshot, --bench-render and --selftest";
 
   if (o.generateLevel > 0) {
     for (const std::string& g : given)
@@ -177,6 +179,12 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
         return g + " does not go with --generate-level";
     if ((has("--seeds") || has("--jobs")) && !o.tune)
       return "--seeds and --jobs go with --generate-level only with --tune";
+    return {};
+  }
+  if (!o.retune.empty()) {
+    for (const std::string& g : given)
+      if (g != "--retune" && g != "--out" && g != "--seeds" && g != "--jobs" && g != "--data-dir")
+        return g + " does not go with --retune";
     return {};
   }
   for (const char* name : {"--out", "--tune"})
@@ -282,7 +290,7 @@ std::string UsageLine() {
          "[--fullscreen]"
          " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
          "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]] [--generate-level N [--seed N] [--out FILE] [--tune "
-         "[--seeds N] [--jobs N]]] [--help]";
+         "[--seeds N] [--jobs N]]] [--retune FILE [--out FILE] [--seeds N] [--jobs N]] [--help]";
 }
 
 std::string HelpText() {
@@ -326,6 +334,8 @@ std::string HelpText() {
          "                       write it to standard output or --out FILE\n"
          "  --tune               with --generate-level: scan its difficulty with the rater\n"
          "                       and keep the version closest to the campaign's curve\n"
+         "  --retune FILE        scan a level file's six tuning numbers (its board kept)\n"
+         "                       and write the version closest to the curve to --out\n"
          "  --help               show this text\n"
          "\n"
          "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";

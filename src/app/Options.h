@@ -68,6 +68,8 @@ struct Options {
   std::string out;
   /// Tune the generated level with the rater.
   bool tune = false;
+  /// Tune this level file's six numbers with the rater (empty: no).
+  std::string retune;
 };
 
 struct ParsedOptions {

@@ -10,9 +10,11 @@
 #include <set>
 
 #include "app/CampaignPlan.h"
+#include "app/LevelRater.h"
 #include "app/LevelTuner.h"
 #include "map/LevelFile.h"
 #include "map/LevelGraph.h"
+#include "platform/Engine.h"
 
 namespace {
 
@@ -179,6 +181,38 @@ TEST(LevelTunerTest, TheBandMissGrowsWithEachShortfall) {
   EXPECT_GT(BandMiss(figures(0.9, target, 0, std::nullopt), 50), 0);
   EXPECT_NEAR(TargetCasualWinRate(1), 0.95, 1e-9);
   EXPECT_NEAR(TargetCasualWinRate(99), 0.50, 1e-9);
+}
+
+// The loop keeps a version it rated: rating the file it returns again gives
+// the figures it reports, and its miss is theirs.
+TEST(LevelTunerTest, TheChosenVersionIsTheOneRated) {
+  Log::SetConsole(false);
+  LevelPlan plan;
+  plan.level = 30;
+  plan.width = 7;
+  plan.height = 9;
+  plan.camps = 1;
+  plan.mirror = true;
+  plan.playerBuildings = 2;
+  plan.forts = 0;
+  TuneOptions o;
+  o.scanSeeds = 2;
+  o.seeds = 3;
+  o.boards = 1;
+  o.confirm = 2;
+  o.workers = 4;
+  const TunedLevel tuned = TuneLevel(plan, 4, o);
+  ASSERT_TRUE(LevelFile::Parse(tuned.level.text).ok);
+  EXPECT_EQ(tuned.miss, BandMiss(tuned.figures, 30));
+  RatedLevel again;
+  again.name = tuned.figures.name;
+  again.number = 30;
+  again.text = tuned.level.text;
+  RaterOptions r;
+  r.seeds = 3;
+  r.workers = 4;
+  const std::vector<LevelFigures> f = RateLevels({again}, r);
+  EXPECT_EQ(FormatRatingRow(f[0]), FormatRatingRow(tuned.figures));
 }
 
 }  // namespace
