@@ -129,6 +129,13 @@ int main(int argc, char** argv) {
     make.workers = o.jobs;
     return RunLevelMaker(make, std::cout, std::cerr);
   }
+  if (!o.retune.empty()) {
+    MakeCommand make;
+    make.out = o.out;
+    make.seeds = o.seeds;
+    make.workers = o.jobs;
+    return RunLevelRetune(o.retune, make, std::cout, std::cerr);
+  }
   // The rater plays with a store in memory only: rating writes no progress.
   if (o.rateLevels) {
     RateCommand rate;
