@@ -1,10 +1,10 @@
 #pragma once
-// Draws the current scene: every shown mesh renderer as instanced draws (one
-// per mesh, whatever the number of soldiers), lit by one soft directional
-// light through the scene's orthographic main camera; playing particle
-// effects as short procedural bursts; troop counts as outlined labels placed
-// over their buildings; then the interface in hierarchy order. Drawing only
-// reads the scene.
+// Draws the current scene: every shown mesh renderer as instanced or merged
+// draws, lit by one soft directional light through the scene's orthographic
+// main camera; playing particle effects as short procedural bursts; troop
+// counts as outlined labels placed over their buildings; then the interface
+// in hierarchy order. Each of these is a pass of its own (WorldPass,
+// EffectPass, LabelPass, InterfacePass). Drawing only reads the scene.
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,96 @@
+#include "sdl/PictureAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/Log.h"
+
+void PictureAtlas::Init() {
+  gl.GenTextures(1, &tex_);
+  gl.BindTexture(GL_TEXTURE_2D, tex_);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Reset();
+}
+
+bool PictureAtlas::Find(const std::string& path, Rect& out) {
+  auto it = byPath_.find(path);
+  const Picture* pic = nullptr;
+  if (it == byPath_.end() || !it->second.valid) {
+    if (missing_.count(path)) return false;
+    if (!Resources::Has(path) || !(pic = Resources::LoadPicture(path)) || pic->width <= 0 ||
+        pic->height <= 0 || pic->rgba.size() < size_t(pic->width) * pic->height * 4) {
+      missing_.insert(path);
+      Log::Error("renderer: no picture \"" + path + "\"; drawn as a plain colour");
+      return false;
+    }
+    Entry e;
+    if (!Place(*pic, e.rect)) return false;
+    e.source = pic;
+    e.valid = true;
+    byPath_[path] = e;
+    out = e.rect;
+    return true;
+  }
+  out = it->second.rect;
+  return true;
+}
+
+void PictureAtlas::Reset() {
+  byPath_.clear();
+  penX_ = 8;
+  penY_ = 0;
+  rowH_ = 8;
+  std::vector<uint8_t> white(8 * 8 * 4, 255);
+  gl.BindTexture(GL_TEXTURE_2D, tex_);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+}
+
+bool PictureAtlas::Place(const Picture& p, Rect& out) {
+  const int pad = 2;
+  const int w = p.width + 2 * pad, h = p.height + 2 * pad;
+  if (w > kSize || h > kSize) {
+    Log::Error("renderer: picture too large for the atlas");
+    return false;
+  }
+  if (penX_ + w > kSize) {
+    penX_ = 0;
+    penY_ += rowH_;
+    rowH_ = 0;
+  }
+  if (penY_ + h > kSize) {
+    // Full: start over; pictures still in use are packed again on demand.
+    Reset();
+    if (penX_ + w > kSize) {
+      penX_ = 0;
+      penY_ += rowH_;
+      rowH_ = 0;
+    }
+  }
+  // Copy with the edge pixels repeated into the padding, so filtering at
+  // the border never picks up a neighbour.
+  std::vector<uint8_t> buf(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const int sy = std::clamp(y - pad, 0, p.height - 1);
+    for (int x = 0; x < w; ++x) {
+      const int sx = std::clamp(x - pad, 0, p.width - 1);
+      std::memcpy(&buf[(size_t(y) * w + x) * 4], &p.rgba[(size_t(sy) * p.width + sx) * 4], 4);
+    }
+  }
+  gl.BindTexture(GL_TEXTURE_2D, tex_);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buf.data());
+  // Rows from the top: v0 is the picture's top row.
+  out.u0 = float(penX_ + pad) / kSize;
+  out.v0 = float(penY_ + pad) / kSize;
+  out.u1 = float(penX_ + pad + p.width) / kSize;
+  out.v1 = float(penY_ + pad + p.height) / kSize;
+  penX_ += w;
+  rowH_ = std::max(rowH_, h);
+  return true;
+}
