@@ -2,6 +2,7 @@
 
 #include "ai/EnemyAI.h"
 #include "app/Trace.h"
+#include "flow/Campaign.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/PlayerData.h"
@@ -43,7 +44,7 @@ bool GameManage::LevelPlayable(int level, std::string* reason) {
   const std::string path = LocalData::LevelPath(level);
   std::optional<std::string> text = LocalData::TryLoadFile(path);
   if (!text) {
-    if (reason) *reason = "All levels done";
+    if (reason) *reason = "no level file " + path;
     return false;
   }
   LevelParse parse = LevelFile::Parse(*text);
@@ -52,6 +53,13 @@ bool GameManage::LevelPlayable(int level, std::string* reason) {
     return false;
   }
   return true;
+}
+
+bool GameManage::CampaignComplete(int level) {
+  // The campaign file lists every level; a level file missing inside it is
+  // a broken install, not the end.
+  const int last = Campaign::GetInstance().LastLevel();
+  return level >= last && !LocalData::TryLoadFile(LocalData::LevelPath(level + 1));
 }
 
 int GameManage::HighestPlayableBelow(int level) {
@@ -130,13 +138,20 @@ void GameManage::showNextLevel() {
   Show(youwon, true);
 
   PlayerData& player = PlayerData::GetInstance();
-  const int next = player.getLevelInfo() + 1;
+  const int won = player.getLevelInfo();
+  const int next = won + 1;
   noNextReason.clear();
   noNextLevel = !LevelPlayable(next, &noNextReason);
   if (noNextLevel) {
     // No level to go on to: the level number stays at the last playable
-    // level, and the next-level button plays that level again.
-    Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
+    // level, and the next-level button plays that level again. Past the
+    // campaign's last level that is the campaign's end, not a fault.
+    if (CampaignComplete(won)) {
+      noNextReason = kCampaignComplete;
+      Log::Info("campaign complete: level " + std::to_string(won) + " was the last");
+    } else {
+      Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
+    }
     SetLabel(nextInfo, noNextReason);
     Show(nextInfo, true);
     return;

@@ -40,8 +40,9 @@ class GameManage : public ComponentOf<GameManage> {
   ObjectRef writedye;        ///< debug panel: "1" turns the ground dyeing off
   ObjectRef debugbtn;        ///< debug panel: its button
   ObjectRef camera;          ///< the scene's camera
-  /// Win screen line that says why there is no next level ("All levels done",
-  /// or the level file's refusal). Hidden otherwise.
+  /// Win screen line that says why there is no next level ("Campaign
+  /// complete!" after the last level, or what is wrong with the next
+  /// level's file). Hidden otherwise.
   ObjectRef nextInfo;
 
   /// True while the win screen offers the last level again instead of a new one.
@@ -90,6 +91,11 @@ class GameManage : public ComponentOf<GameManage> {
 
   /// Whether a level's file exists and is accepted; reason says why not.
   static bool LevelPlayable(int level, std::string* reason = nullptr);
+  /// True when a win of this level ends the campaign: it is the campaign
+  /// file's last level (or beyond it) and no level file follows.
+  static bool CampaignComplete(int level);
+  /// What the win screen says after the campaign's last level.
+  static constexpr const char* kCampaignComplete = "Campaign complete!";
   /// The highest playable level below `level` (1 when none is found).
   static int HighestPlayableBelow(int level);
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "flow/Campaign.h"
 #include "flow/GameHarness.h"
 
 namespace {
@@ -231,17 +232,46 @@ TEST(GameManageTest, DebugRefreshOnTheWinScreenParksTheFinishedSlot) {
   EXPECT_EQ(g.label(), "Level: 4");
 }
 
-TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysSoAndReplaysIt) {
-  GameHarness g(10);
+// After the campaign's last level the win screen says the campaign is
+// complete (an info line, no error), the level stays the last one, and Next
+// plays it again.
+TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysTheCampaignIsComplete) {
+  const int last = Campaign::GetInstance().LastLevel();
+  ASSERT_EQ(last, 99);
+  GameHarness g(last);
   g.Play();
   ASSERT_TRUE(g.WinToScreen());
   EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
-  EXPECT_EQ(g.manage().nextInfo->label()->text, "All levels done");
-  EXPECT_EQ(Store::GetInt("levelInfo"), 10);
+  EXPECT_EQ(g.manage().nextInfo->label()->text, "Campaign complete!");
+  EXPECT_EQ(Store::GetInt("levelInfo"), last);
+  bool info = false;
+  for (const LogLine& l : Log::Captured()) {
+    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    info = info || (l.level == LogLevel::Info && l.text.find("campaign complete") != std::string::npos);
+  }
+  EXPECT_TRUE(info);
 
   ASSERT_TRUE(g.NextToFight());
-  EXPECT_EQ(g.label(), "Level: 10");
+  EXPECT_EQ(g.label(), "Level: " + std::to_string(last));
   EXPECT_FALSE(g.ComputerBuildings().empty());
+}
+
+// A level file missing inside the campaign is a fault, said as one.
+TEST(GameManageTest, AMissingLevelInsideTheCampaignIsAnError) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "tintwar_flow_gap";
+  fs::create_directories(folder / "maps");
+  fs::copy_file(fs::path(TINTWAR_SOURCE_DIR) / "data/maps/map1.csv", folder / "maps/map1.csv",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(folder / "campaign.csv") << "level,doll\n1,0\n2,0\n3,0\n";
+  {
+    GameHarness g(1, 0, 1.0f / 60.0f, folder.string());
+    g.Play();
+    ASSERT_TRUE(g.WinToScreen());
+    EXPECT_EQ(g.manage().nextInfo->label()->text, "no level file maps/map2.csv");
+    EXPECT_TRUE(Log::CapturedContains("no level 2: no level file maps/map2.csv"));
+  }
+  fs::remove_all(folder);
 }
 
 TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
@@ -266,14 +296,14 @@ TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
 }
 
 TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
-  // Levels 1 to 10 ship. A stored level without a file (a save from a build
+  // Levels 1 to 99 ship. A stored level without a file (a save from a build
   // with more levels) must not send the player back to level 1.
   struct Case {
     int stored, start, expected;
   } cases[] = {
       {2, 500, 2},    // mistyped --level: the stored level
-      {40, 0, 10},    // stored beyond the last file: the highest level below it
-      {40, 500, 10},  // both unusable
+      {140, 0, 99},    // stored beyond the last file: the highest level below it
+      {140, 500, 99},  // both unusable
       {0, 500, 1},    // nothing stored
   };
   for (const Case& c : cases) {
