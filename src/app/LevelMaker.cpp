@@ -72,7 +72,9 @@ int RunLevelRetune(const std::string& file, const MakeCommand& command, std::ost
   o.seeds = command.seeds;
   o.workers = command.workers;
   o.log = &err;
-  const TunedLevel tuned = RetuneLevel(*text, level, doll, o);
+  // Levels 1 to 10 keep their boards whole; any other level may have its
+  // starting troops scaled when its numbers alone cannot reach the curve.
+  const TunedLevel tuned = RetuneLevel(*text, level, doll, o, level > 10);
   if (!Write(tuned.level.text, command, out, err)) return 1;
   (command.out.empty() ? err : out) << TunedRow(tuned) << "\n";
   return 0;

@@ -22,8 +22,8 @@ struct MakeCommand {
 int RunLevelMaker(const MakeCommand& command, std::ostream& out, std::ostream& err);
 
 /// `tintwar --retune FILE [--out FILE]`: the level file's numbers tuned
-/// (RetuneLevel), the level number taken from its name and the doll from
-/// the campaign file, written to --out or standard output; the rating row of
+/// (RetuneLevel; levels above 10 may have their starting troops scaled too),
+/// the level number taken from its name and the doll from the campaign file, written to --out or standard output; the rating row of
 /// the chosen numbers follows. 1 when the file cannot be read or written.
 int RunLevelRetune(const std::string& file, const MakeCommand& command, std::ostream& out,
                    std::ostream& err);

@@ -139,7 +139,29 @@ std::string WithTuning(const std::string& text, const float rise[3], const float
   return out;
 }
 
-TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const TuneOptions& options) {
+std::string WithCounts(const std::string& text, float player, float camps) {
+  std::vector<std::string> lines = LevelFile::Split(text, '\n');
+  for (size_t i = 3; i < lines.size(); ++i) {
+    std::vector<std::string> cells = LevelFile::Split(lines[i]);
+    for (size_t k = 1; k < cells.size(); ++k) {
+      const LevelCell c = LevelFile::ParseCell(cells[k]);
+      if (!c.isBuilding() || c.typeCode == "1") continue;
+      const float scale = c.typeCode == "2" ? player : camps;
+      const int count = std::max(1, static_cast<int>(std::lround(c.count * scale)));
+      cells[k] = c.typeCode + ":" + std::to_string(count) +
+                 (c.parts.size() >= 3 ? ":" + c.parts[2] : std::string());
+    }
+    std::string line;
+    for (size_t k = 0; k < cells.size(); ++k) line += (k ? "," : "") + cells[k];
+    lines[i] = line;
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
+TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const TuneOptions& options,
+                       bool counts) {
   const LevelParse parse = LevelFile::Parse(text);
   // File order: player, forts, others (the parse holds kind order: forts,
   // player, others, with one added to each rise).
@@ -177,6 +199,34 @@ TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const Tune
       tried.push_back(part[i]);
     }
     if (inBand) break;
+  }
+  bool inBand = false;
+  for (const Candidate& c : tried) inBand = inBand || c.miss == 0;
+  if (counts && !inBand) {
+    std::vector<Candidate> more;
+    for (float player : {1.5f, 2.0f})
+      for (float camps : {0.75f, 1.0f, 1.25f})
+        for (float otherRise : {-0.5f, -0.25f, 0.0f, 0.25f})
+          for (float otherLimit : {25.0f, 35.0f, 45.0f}) {
+            const float r[3] = {rise[0], rise[1], otherRise};
+            const float l[3] = {limit[0], limit[1], otherLimit};
+            Candidate c;
+            char name[200];
+            std::snprintf(name, sizeof name,
+                          "level %d: rise %g,%g,%g limit %g,%g,%g troops x%g, camps x%g", level,
+                          r[0], r[1], r[2], l[0], l[1], l[2], player, camps);
+            c.name = name;
+            c.level.text = WithCounts(WithTuning(text, r, l), player, camps);
+            c.level.plan.level = level;
+            c.level.plan.doll = doll;
+            more.push_back(std::move(c));
+          }
+    const std::vector<LevelFigures> f = Rate(more, options.scanSeeds, false, options.workers);
+    for (size_t i = 0; i < more.size(); ++i) {
+      more[i].figures = f[i];
+      more[i].miss = BandMiss(f[i], level);
+      tried.push_back(more[i]);
+    }
   }
   return Confirm(std::move(tried), level, options);
 }

@@ -59,5 +59,12 @@ std::string WithTuning(const std::string& text, const float rise[3], const float
 
 /// Tunes a finished level by its numbers alone: scans the computer camps'
 /// rise speed and limit (and, when none of those fits, the player's limit
-/// too), keeping the board. The result's level.text is the chosen file.
-TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const TuneOptions& options);
+/// too), keeping the board. With `counts` and still nothing in the band, the
+/// starting troops are scaled as well (the player's and the camps'; the
+/// layout stays). The result's level.text is the chosen file.
+TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const TuneOptions& options,
+                       bool counts = false);
+
+/// A level file's text with the starting troops of the player's buildings
+/// and of the computer camps' scaled (rounded, at least 1).
+std::string WithCounts(const std::string& text, float player, float camps);

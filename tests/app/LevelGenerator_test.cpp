@@ -215,4 +215,18 @@ TEST(LevelTunerTest, TheChosenVersionIsTheOneRated) {
   EXPECT_EQ(FormatRatingRow(f[0]), FormatRatingRow(tuned.figures));
 }
 
+// Retuning rewrites the numbers it is asked to and nothing else: the two
+// tuning lines, or the starting troops of the player and of the camps
+// (building levels kept, forts and ground untouched).
+TEST(LevelTunerTest, RetuningTouchesOnlyItsNumbers) {
+  const std::string text =
+      "level7,c0,c1,c2\nrise,0,0,-0.25\nlimit,35,20,35\nr0,3:9,1:00,4:10:2\nr1,2:16,1:7,2:5:3";
+  const float rise[3] = {0.5f, 0, -0.75f};
+  const float limit[3] = {40, 25, 20};
+  EXPECT_EQ(WithTuning(text, rise, limit),
+            "level7,c0,c1,c2\nrise,0.5,0,-0.75\nlimit,40,25,20\nr0,3:9,1:00,4:10:2\nr1,2:16,1:7,2:5:3");
+  EXPECT_EQ(WithCounts(text, 1.5f, 0.5f),
+            "level7,c0,c1,c2\nrise,0,0,-0.25\nlimit,35,20,35\nr0,3:5,1:00,4:5:2\nr1,2:24,1:7,2:8:3");
+}
+
 }  // namespace
