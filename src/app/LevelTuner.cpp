@@ -205,7 +205,7 @@ TunedLevel RetuneLevel(const std::string& text, int level, bool doll, const Tune
   if (counts && !inBand) {
     std::vector<Candidate> more;
     for (float player : {1.5f, 2.0f})
-      for (float camps : {0.75f, 1.0f, 1.25f})
+      for (float camps : {0.5f, 0.75f, 1.0f, 1.25f})
         for (float otherRise : {-0.5f, -0.25f, 0.0f, 0.25f})
           for (float otherLimit : {25.0f, 35.0f, 45.0f}) {
             const float r[3] = {rise[0], rise[1], otherRise};

@@ -77,7 +77,10 @@ struct Worker {
   bool alive = false;
 };
 
-bool Spawn(Worker& w, const WorkerPool::Task& task) {
+// `others`: the pipe ends the caller holds for the workers already running,
+// which the new worker must not keep open (a worker sees that the caller
+// has gone when its own pipe closes, so no other process may hold it).
+bool Spawn(Worker& w, const WorkerPool::Task& task, const std::vector<Worker>& others) {
   int down[2], up[2];
   if (pipe(down) != 0) return false;
   if (pipe(up) != 0) {
@@ -96,6 +99,10 @@ bool Spawn(Worker& w, const WorkerPool::Task& task) {
   if (pid == 0) {
     close(down[1]);
     close(up[0]);
+    for (const Worker& o : others) {
+      if (o.toWorker >= 0) close(o.toWorker);
+      if (o.fromWorker >= 0) close(o.fromWorker);
+    }
     WorkerLoop(down[0], up[1], task);
   }
   close(down[0]);
@@ -150,7 +157,7 @@ std::vector<std::optional<std::string>> WorkerPool::Run(size_t count, int worker
   std::vector<Worker> pool(static_cast<size_t>(workers));
   size_t spawned = 0;
   for (Worker& w : pool)
-    if (Spawn(w, task)) ++spawned;
+    if (Spawn(w, task, pool)) ++spawned;
   if (spawned == 0) {
     sigaction(SIGPIPE, &before, nullptr);
     return RunHere(count, task, progress);

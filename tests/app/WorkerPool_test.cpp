@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -51,6 +52,26 @@ TEST(WorkerPoolTest, AWorkerThatDiesLosesOnlyItsTask) {
       EXPECT_EQ(results[i], std::to_string(i)) << i;
   }
   EXPECT_NE(err.find("task 5"), std::string::npos) << err;
+}
+
+// A worker holds only its own pipes: one that held another's would keep
+// that worker alive after the caller died, waiting for work for ever.
+TEST(WorkerPoolTest, EachWorkerHoldsOnlyItsOwnPipes) {
+  namespace fs = std::filesystem;
+  const auto results = WorkerPool::Run(32, 6, [](size_t) {
+    int open = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      (void)entry;
+      ++open;
+    }
+    return std::to_string(open);
+  });
+  std::set<std::string> counts;
+  for (const auto& r : results) {
+    ASSERT_TRUE(r.has_value());
+    counts.insert(*r);
+  }
+  EXPECT_EQ(counts.size(), 1u) << "open descriptors differ between workers";
 }
 
 }  // namespace
