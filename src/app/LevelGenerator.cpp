@@ -507,7 +507,9 @@ GeneratedLevel GenerateLevel(const LevelPlan& wanted, uint64_t seed) {
     if (attempt >= 40) p.layout = Layout::Open;
     if (attempt >= 100) p.forts = 0;
     const uint64_t s = seed + static_cast<uint64_t>(attempt) * 7919;
-    Board board(p, s);
+    // The level number is mixed in: two levels whose plans come out alike
+    // still get boards of their own from the same seed.
+    Board board(p, s ^ (static_cast<uint64_t>(p.level) * 0xD6E8FEB86659FD93ull));
     const Bands bands = BandsOf(p);
     LayStructure(board, p, bands);
     PlaceCamps(board, p, bands);

@@ -125,6 +125,11 @@ TEST(LevelGeneratorTest, TheSeedDecidesTheBoard) {
   std::set<std::string> boards;
   for (uint64_t seed = 1; seed <= 8; ++seed) boards.insert(GenerateLevel(plan, seed).text);
   EXPECT_GE(boards.size(), 6u);
+  // Levels whose plans come out alike get boards of their own from one seed.
+  auto board = [](const std::string& text) { return text.substr(text.find("\nr0,")); };
+  LevelPlan other = plan;
+  other.level = 41;
+  EXPECT_NE(board(GenerateLevel(plan, 9).text), board(GenerateLevel(other, 9).text));
 }
 
 TEST(LevelGeneratorTest, EachLayoutLeavesItsMark) {

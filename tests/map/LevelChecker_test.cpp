@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "map/LevelFile.h"
 #include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +132,30 @@ TEST_F(LevelCheckerTest, StrictRefusesLevelsThatNeverEnd) {
 TEST(ShippedLevelsTest, EveryShippedLevelCanEnd) {
   std::ostringstream out;
   EXPECT_EQ(RunLevelChecker({TINTWAR_SOURCE_DIR "/data/maps"}, out, true), 0) << out.str();
+}
+
+// No two shipped levels share a layout: where every building, tile, wall
+// and obstacle stands, whatever the troop counts and tuning numbers.
+TEST(ShippedLevelsTest, NoTwoLevelsShareALayout) {
+  std::map<std::string, std::string> seen;
+  for (const auto& entry : fs::directory_iterator(TINTWAR_SOURCE_DIR "/data/maps")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string layout;
+    const std::vector<std::string> lines = LevelFile::CleanLines(text.str());
+    for (size_t i = 3; i < lines.size(); ++i) {
+      for (const std::string& cell : LevelFile::Split(lines[i])) {
+        const LevelCell c = LevelFile::ParseCell(cell);
+        layout += c.isBuilding() ? c.typeCode + "B" : cell;
+        layout += ',';
+      }
+      layout += '\n';
+    }
+    const auto [it, fresh] = seen.emplace(layout, entry.path().filename().string());
+    EXPECT_TRUE(fresh) << entry.path().filename() << " has the layout of " << it->second;
+  }
+  EXPECT_EQ(seen.size(), 99u);
 }
 
 }  // namespace
