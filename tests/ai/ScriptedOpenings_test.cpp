@@ -300,4 +300,28 @@ TEST(ScriptedOpeningsTest, AfterTheLastStepTheCampsDecideForThemselves) {
   EXPECT_EQ(ScriptLines().size(), 18u);  // the script itself ran no further
 }
 
+// In the campaign the slots take turns: the slot that first met level 91
+// plays 93 with the camps' own decisions, and 95 with its script again from
+// the start.
+TEST(ScriptedOpeningsTest, EachLevelOfTheCampaignPlaysItsOwnMode) {
+  GameHarness g(91);
+  g.Play();
+  struct Step {
+    int level;
+    bool scripted;
+  };
+  for (Step s : {Step{92, false}, Step{93, false}, Step{94, false}, Step{95, true}}) {
+    SCOPED_TRACE(s.level);
+    ASSERT_TRUE(g.WinToScreen());
+    ASSERT_TRUE(g.NextToFight());
+    ASSERT_EQ(PlayerData::GetInstance().getLevelInfo(), s.level);
+    EnemyAI& ai = g.currentAI();
+    EXPECT_EQ(ai.isaiaction, s.scripted);
+    if (s.scripted) {
+      EXPECT_FALSE(ai.ScriptOver());
+      EXPECT_EQ(ai.ainumst, (std::array<int, 3>{0, 0, 0}));
+    }
+  }
+}
+
 }  // namespace
