@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
 
   // The checker reads level files only: no store, no random numbers.
   if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout, o.strict);
-  if (o.generateLevel > 0) {
+  if (o.generateLevel > 0 || !o.retune.empty()) {
     MakeCommand make;
     make.level = o.generateLevel;
     make.seed = o.seed;
@@ -137,14 +137,8 @@ int main(int argc, char** argv) {
     make.tune = o.tune;
     make.seeds = o.seeds;
     make.workers = o.jobs;
-    return RunLevelMaker(make, std::cout, std::cerr);
-  }
-  if (!o.retune.empty()) {
-    MakeCommand make;
-    make.out = o.out;
-    make.seeds = o.seeds;
-    make.workers = o.jobs;
-    return RunLevelRetune(o.retune, make, std::cout, std::cerr);
+    return o.retune.empty() ? RunLevelMaker(make, std::cout, std::cerr)
+                            : RunLevelRetune(o.retune, make, std::cout, std::cerr);
   }
   // The rater plays with a store in memory only: rating writes no progress.
   if (o.rateLevels) {
