@@ -192,4 +192,24 @@ TEST_F(CliTest, RateLevelsPrintsARowPerLevelAndTheJson) {
   EXPECT_EQ(CountLines(refused.out, " sharp "), 2) << refused.out;
 }
 
+// A generated level is a file the strict checker takes; the retuner names a
+// file it cannot read and writes nothing.
+TEST_F(CliTest, GenerateLevelWritesAFileTheStrictCheckerTakes) {
+  const fs::path made = folder_ / "map40.csv";
+  RunResult r = Run("--generate-level 40 --seed 3 --out '" + made.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("level 40: "), std::string::npos) << r.err;
+  RunResult check = Run("--check-levels --strict '" + made.string() + "'");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+
+  RunResult again = Run("--generate-level 40 --seed 3");
+  EXPECT_EQ(again.out, Read(made) + "\n");  // the same seed, the same level
+
+  RunResult missing = Run("--retune '" + (folder_ / "none.csv").string() + "' --out '" +
+                          (folder_ / "out.csv").string() + "'");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.csv:0:0: cannot read the file"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(folder_ / "out.csv"));
+}
+
 }  // namespace
