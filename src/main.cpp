@@ -90,6 +90,11 @@ int RunWindow(const Options& o, const std::string& saveFolder) {
 #ifdef TINTWAR_WINDOW
   WindowOptions w;
   w.fullscreen = o.fullscreen;
+  if (o.windowWidth > 0) {
+    w.width = o.windowWidth;
+    w.height = o.windowHeight;
+  }
+  w.debugPanel = o.debugPanel;
   // The window reseeds at every game it starts; a seed too wide for it is
   // left as main() set it rather than cut to another game's seed.
   using WindowSeed = decltype(w.seed);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "ai/ScriptTables.h"
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "feedback/Guide.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
@@ -83,8 +83,14 @@ void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool
   float d = Vec3::Distance(p1, p2);
   float dx = p2.x - p1.x;
   float dy = p2.y - p1.y;
+  // One cell of the board on the screen (the camera is orthographic: the
+  // same everywhere), so that the arrow behaves alike on every board size.
+  const float cell =
+      Vec3::Distance(CameraMath::WorldToScreenPoint(*cam, start + Vec3(1, 0, 0)) - half, p1);
 
-  float fill = d / 2000 - 0.01f;
+  // The image is 2000 pixels long with its head at the right end; the shown
+  // part runs from the tail, a gap away from the source, to the head.
+  float fill = (d - kArrowGapCells * cell) / 2000;
   if (UiElement* ui = arrow->ui()) ui->fillAmount = fill < 0 ? 0 : (fill > 1 ? 1 : fill);
 
   // The arrow turns by the same heading rule as soldiers and shells.
@@ -96,7 +102,7 @@ void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool
   if (dy != 0) pos.y = p2.y - 1000 * dy / d;
   arrow->setLocalPosition(pos);
 
-  arrow->setActive(fill > 0.04f);
+  arrow->setActive(d > kArrowShowCells * cell && fill > 0);
 }
 
 void EnemyAI::CloseArrow() {
@@ -162,7 +168,7 @@ void EnemyAI::Update(float dt) {
           const EnemySquar* squar = house ? house->getComponent<EnemySquar>() : nullptr;
           if (squar && squar->actionAI) ChangeActionNum(CampNumber(house->tag()), 1);
         }
-        Trace::Event("script_over", {{"clock", aitime}});
+        Events::Report("script_over", {{"clock", aitime}});
       }
       return;
     }
@@ -310,7 +316,7 @@ void EnemyAI::DecisionPass(int c) {
   EnemySquar* squar = source->getComponent<EnemySquar>();
   if (!squar) return;
   ChangeActionNum(c, 1);
-  Trace::Event("ai_order", {{"camp", CampTag(c)},
+  Events::Report("ai_order", {{"camp", CampTag(c)},
                             {"source", s},
                             {"target", Coordinate(target)},
                             {"troops", sourceNum},
@@ -329,12 +335,14 @@ void EnemyAI::IsEnd() {
   MapScripts* scripts = object()->getComponent<MapScripts>();
   if (myCamp.empty()) {
     endHandled = true;
-    Trace::Event("level_end",
+    PlayerData::GetInstance().fightClock = false;
+    Events::Report("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "lose"}});
     if (scripts) StartSequence(scripts->VictoryCamera(1));
   } else if (myCamp.size() + fortCamp.size() == live) {
     endHandled = true;
-    Trace::Event("level_end",
+    PlayerData::GetInstance().fightClock = false;
+    Events::Report("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "win"}});
     if (scripts) StartSequence(scripts->VictoryCamera(2));
   }
@@ -379,13 +387,13 @@ void EnemyAI::AIAction(float time) {
       // is no route at this moment): the step is spent and the track moves on.
       Log::Info("script step skipped: " + FloatText(S) + "," + FloatText(G) +
                 (squar ? " (no route)" : " (no computer building on the source cell)"));
-      Trace::Event("script_skip",
+      Events::Report("script_skip",
                    {{"track", static_cast<int>(k)}, {"step", n}, {"source", from}, {"target", to}});
       ainumst[k] += 1;
       continue;
     }
 
-    Trace::Event("script_step", {{"track", static_cast<int>(k)},
+    Events::Report("script_step", {{"track", static_cast<int>(k)},
                                  {"step", n},
                                  {"source", from},
                                  {"target", to},

@@ -79,7 +79,20 @@ class EnemyAI : public ComponentOf<EnemyAI> {
   /// Adds num to the running orders of camp number camp (2..4; others ignored).
   void ChangeActionNum(int camp, int num);
   bool GetStartAI() const { return startAI; }
-  /// Places the drag arrow between two world points (qq and on_off unused).
+  /// Height above a building's base of the middle of its model, world
+  /// units: the drag arrow runs from there (and to there when it snaps to a
+  /// building), where the player sees and presses the building.
+  static constexpr float kArrowLift = 0.5f;
+  /// The arrow shows once the finger is this many cells (on screen) from
+  /// the source's middle, whatever the direction.
+  static constexpr float kArrowShowCells = 0.8f;
+  /// Its tail starts this many cells from the source's middle, so that the
+  /// building stays in view (its count is drawn over the arrow anyway).
+  static constexpr float kArrowGapCells = 0.45f;
+
+  /// Places the drag arrow between two world points (qq and on_off unused):
+  /// its head at `end`, its tail kArrowGapCells from `start`, shown once the
+  /// two are kArrowShowCells apart on the screen.
   void SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool on_off);
   void CloseArrow();
   /// Places the hand marker over a world point.

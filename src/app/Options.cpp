@@ -107,13 +107,28 @@ const std::vector<OptionRule>& Rules() {
        [](Options& o, const std::string& v) { return NotEmpty("--screenshot", v, o.screenshot); }},
       {"--screenshot-scene", true,
        [](Options& o, const std::string& v) {
-         for (const char* s : {"start", "fight", "win", "lose", "skin"})
+         std::string names;
+         for (const char* s : kScreenshotScenes) {
            if (v == s) {
              o.screenshotScene = v;
              return std::string();
            }
-         return "--screenshot-scene: '" + v + "' is not one of start, fight, win, lose, skin";
+           names += std::string(names.empty() ? "" : ", ") + s;
+         }
+         return "--screenshot-scene: '" + v + "' is not one of " + names;
        }},
+      {"--window-size", true,
+       [](Options& o, const std::string& v) {
+         const size_t x = v.find('x');
+         int w = 0, h = 0;
+         if (x == std::string::npos || !ReadWhole(v.substr(0, x), w) ||
+             !ReadWhole(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+           return "--window-size: '" + v + "' is not WIDTHxHEIGHT with both from 64 to 8192";
+         o.windowWidth = w;
+         o.windowHeight = h;
+         return std::string();
+       }},
+      {"--debug-panel", false, Flag(&Options::debugPanel)},
       {"--selftest", true,
        [](Options& o, const std::string& v) {
          if (v != "input") return "--selftest: '" + v + "' is not a self-test (input)";
@@ -219,6 +234,10 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
     return "--screenshot-scene works only with --screenshot";
   if (o.fullscreen && (o.headless || screenshot || o.benchRender))
     return "--fullscreen works only when playing in a window";
+  if (o.debugPanel && (o.headless || screenshot || o.benchRender || !o.selfTest.empty()))
+    return "--debug-panel works only when playing in a window";
+  if (has("--window-size") && (o.headless || o.benchRender))
+    return "--window-size works only with a window (play or --screenshot)";
   if (has("--level") && o.benchRender) return "--level does not go with --bench-render";
   return {};
 }
@@ -287,10 +306,11 @@ std::string UsageLine() {
          "[--levels N]"
          " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay] [--screenshot-scene S]]"
          " [--bench-render] "
-         "[--fullscreen]"
+         "[--fullscreen] [--window-size WxH] [--debug-panel]"
          " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
-         "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]] [--generate-level N [--seed N] [--out FILE] [--tune "
-         "[--seeds N] [--jobs N]]] [--retune FILE [--out FILE] [--seeds N] [--jobs N]] [--help]";
+         "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]]"
+         " [--generate-level N [--seed N] [--out FILE] [--tune [--seeds N] [--jobs N]]]"
+         " [--retune FILE [--out FILE] [--seeds N] [--jobs N]] [--help]";
 }
 
 std::string HelpText() {
@@ -308,15 +328,21 @@ std::string HelpText() {
          "  --bot NAME           with --autoplay: how well it plays (sharp, casual, patient)\n"
          "  --levels N           stop a headless run after N finished levels\n"
          "  --trace FILE         write the events of a headless run to FILE as JSON lines\n"
-         "  --level N            start at level N, which becomes the stored level\n"
+         "  --level N            start at level N, which becomes the level being played\n"
          "  --seed N             seed of the game's random numbers (headless default: 1)\n"
          "  --data-dir DIR       read-only game data (default: \"data\" beside the executable)\n"
          "  --save-dir DIR       folder of the saved progress and settings\n"
          "  --screenshot FILE    render --frames frames (default 120) and write the last as PNG\n"
          "  --screenshot-scene S with --screenshot: first reach screen S (start, fight, win,\n"
-         "                       lose, skin), then run the frames; FILE.probe says what is where\n"
+         "                       lose, skin, levels, pause, settings, or the fight with the\n"
+         "                       drag arrow held: arrow-up, arrow-down, arrow-left,\n"
+         "                       arrow-right), then run the frames; FILE.probe says what\n"
+         "                       is where\n"
          "  --selftest input     check the window's mouse and touch handling (for the tests)\n"
          "  --fullscreen         open the window full screen (F11 toggles)\n"
+         "  --window-size WxH    window size in screen points (default 540x960)\n"
+         "  --debug-panel        let F1 (or a tap just above the level label) open the\n"
+         "                       designers' debug panel; F1 again closes it\n"
          "  --bench-render       render benchmark: frames a second, draw calls, peak memory\n"
          "  --check-levels [FILE or DIR ...]\n"
          "                       check level files (default: the data folder's maps);\n"

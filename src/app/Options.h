@@ -42,9 +42,15 @@ struct Options {
   std::string trace;
   /// Render --frames frames in a window and write the last one as a PNG here.
   std::string screenshot;
-  /// With --screenshot: the screen to reach before the frames run ("start",
-  /// "fight", "win", "lose", "skin"; empty: none, the frames run from launch).
+  /// With --screenshot: the screen to reach before the frames run (one of
+  /// kScreenshotScenes; empty: none, the frames run from launch).
   std::string screenshotScene;
+  /// Window size in screen points (--window-size WxH; 0: the default 540 by 960).
+  int windowWidth = 0;
+  int windowHeight = 0;
+  /// The designers' debug panel can be opened in the window (F1, or a tap
+  /// on the strip above the level label).
+  bool debugPanel = false;
   /// A self-test of the window backend (the tests run "input").
   std::string selfTest;
   /// Open the window full screen.
@@ -71,6 +77,14 @@ struct Options {
   /// Tune this level file's six numbers with the rater (empty: no).
   std::string retune;
 };
+
+/// The screens --screenshot-scene reaches: the start, fight, win, lose and
+/// skin screens, the level select, the pause menu, the settings panel, and
+/// the fight with the player's drag arrow held two cells up, down, left or
+/// right of the first building of the player.
+inline constexpr const char* kScreenshotScenes[] = {
+    "start",    "fight",  "win",      "lose",     "skin",       "levels",
+    "pause",    "settings", "arrow-up", "arrow-down", "arrow-left", "arrow-right"};
 
 struct ParsedOptions {
   bool ok = false;

@@ -1,4 +1,4 @@
-// The game's sound clips, synthesised at start: a soft touch click, a bright
+// The game's sound clips, synthesised at the first start: a soft touch click, a bright
 // capture chime, a looping background phrase and four cannon thumps
 // ("Music/s_conon_0".."3"). Mono 16-bit at 22050 Hz.
 
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Content.h"
@@ -103,8 +104,15 @@ SoundClip Cannon(int variant) {
 }  // namespace
 
 void LoadSounds() {
-  Resources::AddSound("Music/touch", Touch());
-  Resources::AddSound("Music/occupy", Capture());
-  Resources::AddSound("Music/background", Music());
-  for (int i = 0; i < 4; ++i) Resources::AddSound("Music/s_conon_" + std::to_string(i), Cannon(i));
+  // The clips never change: they are synthesised once per process, and a
+  // new game (a replay, the next headless run, a test) registers copies.
+  static const std::vector<std::pair<std::string, SoundClip>> clips = [] {
+    std::vector<std::pair<std::string, SoundClip>> made;
+    made.emplace_back("Music/touch", Touch());
+    made.emplace_back("Music/occupy", Capture());
+    made.emplace_back("Music/background", Music());
+    for (int i = 0; i < 4; ++i) made.emplace_back("Music/s_conon_" + std::to_string(i), Cannon(i));
+    return made;
+  }();
+  for (const auto& [path, clip] : clips) Resources::AddSound(path, clip);
 }

@@ -86,6 +86,14 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
       {{"--screenshot", "w.png", "--screenshot-scene", "win"},
        [](const Options& o) { return o.screenshotScene == "win"; },
        "screenshot scene"},
+      {{"--screenshot", "l.png", "--screenshot-scene", "levels", "--window-size", "1080x2340"},
+       [](const Options& o) {
+         return o.screenshotScene == "levels" && o.windowWidth == 1080 && o.windowHeight == 2340;
+       },
+       "screenshot of a new screen at a phone's shape"},
+      {{"--debug-panel", "--window-size=1280x720"},
+       [](const Options& o) { return o.debugPanel && o.windowWidth == 1280; },
+       "designer's window"},
       {{"--selftest", "input"},
        [](const Options& o) { return o.selfTest == "input"; },
        "self-test"},
@@ -165,6 +173,12 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--screenshot-scene", "win"}, "--screenshot-scene works only with --screenshot"},
       {{"--screenshot", "s.png", "--screenshot-scene", "menu"}, "'menu'"},
       {{"--selftest", "render"}, "'render'"},
+      {{"--screenshot", "s.png", "--window-size", "1080"}, "--window-size"},
+      {{"--screenshot", "s.png", "--window-size", "10x20"}, "--window-size"},
+      {{"--screenshot", "s.png", "--window-size", "1080x-5"}, "--window-size"},
+      {{"--headless", "--window-size", "540x960"}, "--window-size works only"},
+      {{"--headless", "--debug-panel"}, "--debug-panel works only"},
+      {{"--screenshot", "s.png", "--debug-panel"}, "--debug-panel works only"},
       {{"--selftest", "input", "--headless"}, "choose one"},
       {{"--headless", "--frames", "3", "extra"}, "'extra'"},
       {{"--rate-levels", "--seeds", "0"}, "--seeds"},
@@ -198,7 +212,9 @@ TEST(OptionsTest, HelpNamesEveryOption) {
   for (const char* name :
        {"--headless", "--seconds", "--frames", "--dt", "--seed", "--data-dir", "--save-dir",
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
-        "--fullscreen", "--bench-render", "--rate-levels", "--seeds", "--json", "--jobs", "--bot", "--strict", "--generate-level", "--out", "--tune"}) {
+        "--fullscreen", "--bench-render", "--window-size", "--debug-panel", "--rate-levels",
+        "--seeds", "--json", "--jobs", "--bot", "--strict", "--generate-level", "--out", "--tune",
+        "--retune"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }

@@ -38,10 +38,11 @@ TEST(GameManageTest, LabelShowsTheLevelNumber) {
   EXPECT_EQ(Store::GetInt("levelInfo"), 3);
 }
 
-TEST(GameManageTest, StartLevelOverridesTheStoredLevel) {
+TEST(GameManageTest, StartLevelOverridesTheStoredLevelButKeepsTheLevelReached) {
   GameHarness g(6, 2);
   EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 2);
-  EXPECT_EQ(Store::GetInt("levelInfo"), 2);
+  EXPECT_EQ(Store::GetInt("levelPlay"), 2);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 6);
   EXPECT_EQ(g.label(), "Level: 2");
 }
 
@@ -64,6 +65,20 @@ TEST(GameManageTest, WinRaisesTheStoredLevelAtOnceAndTheLabelFollowsOnNext) {
   EXPECT_EQ(GameHarness::LiveCells(g.slot(1)), 0);
   EXPECT_GT(GameHarness::LiveCells(g.slot(2)), 0);
   EXPECT_FALSE(g.ai(2).houseVector.empty());
+}
+
+TEST(GameManageTest, TheWinScreensButtonsGoBeforeTheSlide) {
+  GameHarness g(1);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  ASSERT_TRUE(GameHarness::Shown(g.manage().skinbtn));
+  g.Click(g.manage().nextBtn);
+  // The slide takes half a second; none of the win screen floats over it.
+  for (const ObjectRef& o : {g.manage().skinbtn, g.manage().nextBtn, g.manage().youwon,
+                             g.manage().backgroundwin})
+    EXPECT_FALSE(GameHarness::Shown(o)) << o->name();
+  EXPECT_FALSE(PlayerData::GetInstance().isfighting && PlayerData::GetInstance().fightClock)
+      << "still sliding";
 }
 
 TEST(GameManageTest, TwoWinsLeaveNowmapAtOneAgain) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,73 @@ TEST_F(SceneTest, StartsBeforeFirstFrameInCreationOrder) {
   EXPECT_EQ(journal.size(), 6u) << "Start runs once";
 }
 
+// A class derived from a component class, and one without a step of its own.
+struct LoudRecorder : Recorder {
+  void Update(float) override { journal.push_back(tag + ".Loud"); }
+};
+struct Quiet : ComponentOf<Quiet> {
+  void Start() override { journal.push_back("quiet.Start"); }
+};
+
+TEST_F(SceneTest, SearchesFindDerivedClassesAndStepLessComponentsStillStart) {
+  SceneObject* o = scene().CreateObject("o");
+  Quiet* quiet = o->addComponent<Quiet>();
+  LoudRecorder* loud = o->addComponent<LoudRecorder>();
+  loud->tag = "l";
+  EXPECT_EQ(o->getComponent<Recorder>(), loud);
+  EXPECT_EQ(o->getComponent<LoudRecorder>(), loud);
+  EXPECT_EQ(o->getComponent<Quiet>(), quiet);
+  EXPECT_EQ(o->getComponent<Spawner>(), nullptr);
+  EXPECT_EQ(scene().FindComponent<Recorder>(), loud);
+  EXPECT_EQ(scene().FindComponents<Quiet>(), std::vector<Quiet*>{quiet});
+  driver.Frames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"quiet.Start", "l.Start", "l.Loud", "l.Loud"}));
+}
+
+// Tells of its object's children being made.
+struct MadeProbe : ComponentOf<MadeProbe> {
+  void OnChildrenMade() override { journal.push_back("made " + std::to_string(object()->childCount())); }
+};
+
+TEST_F(SceneTest, ChildrenOnDemandAreMadeWhenFirstAskedFor) {
+  SceneObject* tmpl = Resources::NewTemplate("Prefabs/Lazy", "Lazy");
+  tmpl->addComponent<MadeProbe>();
+  Resources::NewTemplateChild(tmpl, "first")->addComponent<Recorder>()->tag = "first";
+  Resources::NewTemplateChild(Resources::NewTemplateChild(tmpl, "second"), "inner");
+  tmpl->setChildrenOnDemand(true);
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject*)> ask;
+  };
+  const Case cases[] = {
+      {"findChild", [](SceneObject* o) { EXPECT_NE(o->findChild("second"), nullptr); }},
+      {"find", [](SceneObject* o) { EXPECT_NE(o->find("second/inner"), nullptr); }},
+      {"childCount", [](SceneObject* o) { EXPECT_EQ(o->childCount(), 2); }},
+      {"a child added", [](SceneObject* o) { Scene::Current().CreateObject("third", o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.clear();
+    SceneObject* copy = scene().Instantiate(tmpl, nullptr);
+    SceneObject* copyOfCopy = scene().Instantiate(copy, nullptr);
+    driver.Frame();
+    EXPECT_TRUE(copy->childrenPending());
+    EXPECT_TRUE(copy->children().empty()) << "nothing made before it is asked for";
+    EXPECT_EQ(journal, std::vector<std::string>{}) << "no child component started";
+    c.ask(copy);
+    EXPECT_FALSE(copy->childrenPending());
+    ASSERT_GE(copy->children().size(), 2u);
+    EXPECT_EQ(copy->children()[0]->name(), "first");  // in the template's order, before any added
+    EXPECT_EQ(journal, std::vector<std::string>{"made 2"});
+    driver.Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"made 2", "first.Start", "first.Update"}));
+    EXPECT_TRUE(copyOfCopy->childrenPending()) << "a copy made before keeps its own";
+    EXPECT_NE(copyOfCopy->findChild("first"), copy->findChild("first"));
+    scene().DestroyImmediate(copy);
+    scene().DestroyImmediate(copyOfCopy);
+  }
+}
+
 TEST_F(SceneTest, HiddenParentStartsWhenFirstShownAndIsNeitherSteppedNorFound) {
   SceneObject* slot = scene().CreateObject("slot2");
   slot->setActive(false);
@@ -87,6 +155,26 @@ struct Revealer : ComponentOf<Revealer> {
     reveal->setActive(true);
   }
 };
+
+// Shows or hides another object in its Update.
+struct Toggler : ComponentOf<Toggler> {
+  SceneObject* target = nullptr;
+  void Update(float) override { target->setActive(!target->activeSelf()); }
+};
+
+TEST_F(SceneTest, AnUpdateThatHidesAParentStopsItsChildrenInTheSameFrame) {
+  SceneObject* holder = scene().CreateObject("holder");
+  SceneObject* first = scene().CreateObject("first", holder);
+  first->addComponent<Recorder>()->tag = "first";
+  scene().CreateObject("toggler", holder)->addComponent<Toggler>()->target = holder;
+  SceneObject* second = scene().CreateObject("second", holder);
+  second->addComponent<Recorder>()->tag = "second";
+  driver.Frame();  // first steps, the toggler hides its own holder, second does not step
+  EXPECT_EQ(journal, (std::vector<std::string>{"first.Start", "second.Start", "first.Update"}));
+  journal.clear();
+  driver.Frame();
+  EXPECT_TRUE(journal.empty()) << "nothing under a hidden holder steps";
+}
 
 TEST_F(SceneTest, ObjectShownByAStartStartsInThatSameFrame) {
   SceneObject* button = scene().CreateObject("playBtn");
@@ -146,6 +234,34 @@ TEST_F(SceneTest, DestroyImmediateLeavesSearchesAtOnceButMemoryStaysForTheFrame)
   EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(SceneTest, ManyMarkedSiblingsGoTogetherAndTheOthersKeepTheirOrder) {
+  SceneObject* holder = scene().CreateObject("holder");
+  std::vector<ObjectRef> kids;
+  for (int i = 0; i < 6; ++i) kids.emplace_back(scene().CreateObject("k" + std::to_string(i), holder));
+  SceneObject* inner = scene().CreateObject("inner", kids[5].get());
+  ObjectRef innerChild = scene().CreateObject("innerChild", inner);
+  SceneObject* other = scene().CreateObject("other");
+  ObjectRef otherChild = scene().CreateObject("otherChild", other);
+  // A child marked before its parent, siblings out of order, and a parent
+  // together with its child.
+  scene().Destroy(innerChild.get());
+  scene().Destroy(kids[4].get());
+  scene().Destroy(kids[1].get());
+  scene().Destroy(inner);
+  scene().Destroy(kids[3].get());
+  scene().Destroy(otherChild.get());
+  scene().Destroy(other);
+  driver.Frame();
+  std::vector<std::string> left;
+  for (const auto& ch : holder->children()) left.push_back(ch->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"k0", "k2", "k5"}));
+  EXPECT_FALSE(kids[1]);
+  EXPECT_FALSE(innerChild);
+  EXPECT_FALSE(otherChild);
+  EXPECT_TRUE(kids[5]->children().empty());
+  EXPECT_EQ(scene().FindObject("other"), nullptr);
+}
+
 TEST_F(SceneTest, DelayedDestroyWaitsForFrameTime) {
   SceneObject* o = scene().CreateObject("O");
   ObjectRef ref(o);
@@ -173,6 +289,93 @@ TEST_F(SceneTest, FrameTimeIsCutToAThirdOfASecond) {
   EXPECT_TRUE(ref) << "0.58 s of frame time have passed, not 2.25";
   scene().Step(2.0f);
   EXPECT_FALSE(ref);
+}
+
+// Everything that moves with frame time, in one scene: a per-frame step, a
+// timed sequence, a tween, a delayed destruction and a contact that begins
+// when a mover reaches a wall.
+struct PauseWorld : ComponentOf<PauseWorld> {
+  int updates = 0;
+  int sequenceSteps = 0;
+  ObjectRef mover;
+  void Start() override { StartSequence(Tick()); }
+  void Update(float) override {
+    ++updates;
+    if (mover) mover->translateWorld({0.1f, 0, 0});
+  }
+  Sequence Tick() {
+    for (;;) {
+      co_await WaitSeconds(0.05f);
+      ++sequenceSteps;
+    }
+  }
+};
+struct PausedSwitch : ComponentOf<PausedSwitch> {
+  std::vector<float> seen;
+  void Update(float dt) override { seen.push_back(dt); }
+};
+struct Bumper : ComponentOf<Bumper> {
+  int hits = 0;
+  void OnTriggerEnter(SceneObject*) override { ++hits; }
+};
+
+TEST_F(SceneTest, APausedSceneLetsNothingMoveButTheInterface) {
+  SceneObject* mover = scene().CreateObject("mover");
+  mover->addShape()->size = {0.5f, 0.5f, 0.5f};
+  Bumper* bumper = mover->addComponent<Bumper>();
+  SceneObject* wall = scene().CreateObject("wall");
+  wall->setLocalPosition({2, 0, 0});
+  wall->addShape()->size = {0.5f, 0.5f, 0.5f};
+  PauseWorld* world = scene().CreateObject("world")->addComponent<PauseWorld>();
+  world->mover = mover;
+  SceneObject* popped = scene().CreateObject("popped");
+  Tween::ScaleLocal(popped, {2, 2, 2}, 1.0f, Ease::Linear);
+  SceneObject* doomed = scene().CreateObject("doomed");
+  ObjectRef doomedRef(doomed);
+  scene().Destroy(doomed, 0.5f);
+  PausedSwitch* ui = scene().CreateObject("switch")->addComponent<PausedSwitch>();
+  ui->runWhilePaused = true;
+  // A button of the pause menu.
+  SceneObject* canvas = scene().CreateObject("canvas");
+  canvas->addUi()->size = {540, 960};
+  canvas->ui()->catchesPointer = false;
+  SceneObject* button = scene().CreateObject("resume", canvas);
+  button->addUi()->size = {100, 100};
+  int clicks = 0;
+  button->ui()->onClick = [&clicks] { ++clicks; };
+
+  driver.Frames(7);
+  ASSERT_EQ(world->updates, 7);
+  ASSERT_EQ(world->sequenceSteps, 2);
+  const double time = Time::time();
+  const long frames = Time::frameCount();
+  const Vec3 at = mover->position();
+  const Vec3 scale = popped->localScale();
+
+  scene().SetPaused(true);
+  EXPECT_TRUE(scene().paused());
+  driver.Frames(120);  // two seconds of real frames
+  EXPECT_EQ(world->updates, 7);
+  EXPECT_EQ(world->sequenceSteps, 2) << "a timed sequence waits while paused";
+  EXPECT_EQ(mover->position(), at);
+  EXPECT_EQ(popped->localScale(), scale) << "a tween waits while paused";
+  EXPECT_TRUE(doomedRef) << "a delayed destruction waits while paused";
+  EXPECT_EQ(bumper->hits, 0);
+  EXPECT_EQ(Time::time(), time);
+  EXPECT_EQ(Time::frameCount(), frames);
+  EXPECT_EQ(ui->seen.size(), 127u) << "the interface part keeps its steps";
+  EXPECT_EQ(ui->seen.back(), 0.0f);
+  driver.Tap({270, 480});
+  driver.Frames(2);
+  EXPECT_EQ(clicks, 1) << "buttons work while paused";
+
+  scene().SetPaused(false);
+  driver.Frames(30);
+  EXPECT_EQ(world->updates, 37);
+  EXPECT_EQ(world->sequenceSteps, 12);
+  EXPECT_GT(popped->localScale().x, scale.x);
+  EXPECT_FALSE(doomedRef);
+  EXPECT_EQ(bumper->hits, 1) << "the contact comes once the mover runs again";
 }
 
 // A component whose fields point into its own template.
