@@ -212,6 +212,12 @@ MapScripts* GameManage::RebuildSlot(int mapnum) {
 
 void GameManage::NextClick() {
   Events::Report("button", {{"name", "nextBtn"}});
+  // After the campaign's last level there is no next one: Next opens the
+  // level select over the win screen, to play any level again.
+  if (noNextLevel && noNextReason == kCampaignComplete && levelSelect) {
+    OpenLevels();
+    return;
+  }
   initUI();
   // The skin button belongs to the end screen that is going: it must not
   // float over the slide to the next level.

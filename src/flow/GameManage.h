@@ -114,7 +114,8 @@ class GameManage : public ComponentOf<GameManage> {
   void showNextLevel();
   /// Replay: rebuilds the current level in its slot and starts the fight.
   void LoseClick();
-  /// Next level: slides to the slot that the win sequence chose.
+  /// Next level: slides to the slot that the win sequence chose; after the
+  /// campaign's last level it opens the level select instead.
   void NextClick();
   /// Opens the skin screen over an end screen.
   void OpenSkin();

@@ -11,6 +11,7 @@
 
 #include "flow/Campaign.h"
 #include "flow/GameHarness.h"
+#include "flow/LevelSelect.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST(GameManageTest, DebugRefreshOnTheWinScreenParksTheFinishedSlot) {
 
 // After the campaign's last level the win screen says the campaign is
 // complete (an info line, no error), the level stays the last one, and Next
-// plays it again.
+// opens the level select.
 TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysTheCampaignIsComplete) {
   const int last = Campaign::GetInstance().LastLevel();
   ASSERT_EQ(last, 99);
@@ -266,8 +267,19 @@ TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysTheCampaignIsComplete) {
   }
   EXPECT_TRUE(info);
 
-  ASSERT_TRUE(g.NextToFight());
-  EXPECT_EQ(g.label(), "Level: " + std::to_string(last));
+  // Next opens the level select; a level picked there comes up behind its
+  // start screen.
+  g.Click(g.manage().nextBtn);
+  ASSERT_TRUE(GameHarness::Shown(g.manage().levelSelect));
+  LevelSelect* select = g.manage().levelSelect->getComponent<LevelSelect>();
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(select->onPick);
+  select->onPick(42);
+  g.driver.RunSeconds(1);
+  EXPECT_FALSE(GameHarness::Shown(g.manage().levelSelect));
+  EXPECT_EQ(g.label(), "Level: 42");
+  EXPECT_TRUE(GameHarness::Shown(g.refs.playBtn));
+  g.Play();
   EXPECT_FALSE(g.ComputerBuildings().empty());
 }
 
