@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/EnemyAI.h"
+#include "flow/Campaign.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/LevelSelect.h"
@@ -51,14 +52,17 @@ void PopIn(const ObjectRef& panel) {
 bool GameManage::LevelPlayable(int level, std::string* reason) {
   const std::string path = LocalData::LevelPath(level);
   if (level < 1 || level > PlayerData::kHighestLevel) {
-    if (reason) reason->clear();
+    if (reason)
+      *reason = "no level " + std::to_string(level) + " (levels run from 1 to " +
+                std::to_string(PlayerData::kHighestLevel) + ")";
     return false;
   }
   std::string why;
   std::optional<std::string> text = DataFiles::ReadAll(path, &why);
   if (!text) {
-    // No file at all leaves the reason empty: the caller says what that means.
-    if (reason) *reason = why.empty() ? "" : path + ":0:0: cannot read the level file: " + why;
+    if (reason)
+      *reason = why.empty() ? "no level file " + path
+                            : path + ":0:0: cannot read the level file: " + why;
     return false;
   }
   LevelParse parse = LevelFile::Parse(*text);
@@ -67,6 +71,13 @@ bool GameManage::LevelPlayable(int level, std::string* reason) {
     return false;
   }
   return true;
+}
+
+bool GameManage::CampaignComplete(int level) {
+  // The campaign file lists every level; a level file missing inside it is
+  // a broken install, not the end.
+  const int last = Campaign::GetInstance().LastLevel();
+  return level >= last && !LocalData::TryLoadFile(LocalData::LevelPath(level + 1));
 }
 
 int GameManage::HighestPlayableBelow(int level) {
@@ -107,8 +118,7 @@ void GameManage::Start() {
       ShowNoLevels(level);
       return;
     }
-    Log::Error("level " + std::to_string(level) + " cannot be played (" +
-               (reason.empty() ? "no file " + LocalData::LevelPath(level) : reason) +
+    Log::Error("level " + std::to_string(level) + " cannot be played (" + reason +
                "); starting at level " + std::to_string(fallback));
     player.PlayHeldBack(fallback);
     level = fallback;
@@ -187,11 +197,11 @@ void GameManage::showNextLevel() {
   noNextLevel = next == level || !LevelPlayable(next, &noNextReason);
   if (noNextLevel) {
     // No level to go on to: the level number stays at the last playable
-    // level, and the next-level button plays that level again. The end of
-    // the levels is no error; a next level whose file is refused is one.
-    if (noNextReason.empty()) {
-      noNextReason = "All levels done";
-      Log::Info("level " + std::to_string(level) + " was the last level: " + noNextReason);
+    // level, and the next-level button plays that level again. Past the
+    // campaign's last level that is the campaign's end, not a fault.
+    if (CampaignComplete(level)) {
+      noNextReason = kCampaignComplete;
+      Log::Info("campaign complete: level " + std::to_string(level) + " was the last");
     } else {
       Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
     }
@@ -236,6 +246,12 @@ MapScripts* GameManage::RebuildSlot(int mapnum) {
 
 void GameManage::NextClick() {
   Events::Report("button", {{"name", "nextBtn"}});
+  // After the campaign's last level there is no next one: Next opens the
+  // level select over the win screen, to play any level again.
+  if (noNextLevel && noNextReason == kCampaignComplete && levelSelect) {
+    OpenLevels();
+    return;
+  }
   initUI();
   // The skin button belongs to the end screen that is going: it must not
   // float over the slide to the next level.

@@ -421,7 +421,9 @@ TEST(EnemyAITest, TheDragArrowShowsOnceTheFingerLeavesTheSourceAlikeInEveryDirec
   EXPECT_FALSE(arrow->activeSelf());
 }
 
-TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
+// clear() readies the slot for the level about to be built: the tuning back
+// to its start, and the script chosen for that level from its first step.
+TEST(EnemyAITest, ClearResetsTheTuningAndChoosesTheLevelsScript) {
   AiBoard b(3, 1);
   b.Add(0, "Enemy1", 10);
   b.ai->RageTime = -3;
@@ -432,6 +434,7 @@ TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
   b.ai->numLimit = 40;
   b.ai->isaiaction = true;
   b.ai->aitime = 5;
+  b.ai->ainumst = {2, 1, 0};
   b.ai->endHandled = true;
   PlayerData::GetInstance().isfighting = true;
   b.ai->clear();
@@ -444,8 +447,17 @@ TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
   EXPECT_EQ(b.ai->numLimit, 0);
   EXPECT_FALSE(b.ai->endHandled);
   EXPECT_FALSE(PlayerData::GetInstance().isfighting);
-  EXPECT_TRUE(b.ai->isaiaction);
-  EXPECT_EQ(b.ai->aitime, 5);
+  // The stored level is 1: no script, whatever the slot played before.
+  EXPECT_FALSE(b.ai->isaiaction);
+  EXPECT_EQ(b.ai->aitime, 0);
+  EXPECT_EQ(b.ai->ainumst, (std::array<int, 3>{0, 0, 0}));
+  for (auto [level, scripted] : {std::pair{93, false}, {95, true}, {91, true}, {90, false}}) {
+    PlayerData::GetInstance().setLevelInfo(level);
+    b.ai->aitime = 3;
+    b.ai->clear();
+    EXPECT_EQ(b.ai->isaiaction, scripted) << level;
+    EXPECT_EQ(b.ai->aitime, 0) << level;
+  }
   for (int slot = 1; slot <= 3; ++slot) {
     const int skin = SkinData::GetInstance().GetSkin(slot, 1);
     EXPECT_GE(skin, 1);
