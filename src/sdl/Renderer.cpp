@@ -1,7 +1,10 @@
 #include "sdl/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/Engine.h"
 #include "sdl/EffectPass.h"
@@ -11,24 +14,35 @@
 #include "sdl/LabelPass.h"
 #include "sdl/RenderFrame.h"
 #include "sdl/RenderMath.h"
+#include "sdl/SoldierFeed.h"
+#include "sdl/SoldierPass.h"
 #include "sdl/WorldPass.h"
+#include "sdl/WorldScale.h"
+#include "sdl/WorldTarget.h"
 
 // The frame is drawn in passes, each in its own file: the world (meshes,
-// WorldPass), the effect bursts feeding it (EffectPass), the world labels
-// (LabelPass) and the interface (InterfacePass). This file walks the scene,
+// WorldPass), the soldiers (SoldierPass, fed by SoldierFeed), the effect
+// bursts feeding the world (EffectPass), the world labels (LabelPass) and
+// the interface (InterfacePass). This file walks the scene,
 // hands each object to its pass and draws the batches in order.
 struct Renderer::Impl {
   RenderFrame frame;
   Font font;
   WorldPass world{frame};
+  SoldierPass soldiers{frame, world};
   EffectPass effects{frame, world};
   LabelPass labels{frame, font};
   InterfacePass interface{frame, font};
   GLsync previousFrame = nullptr;
+  WorldScale scale;
+  WorldTarget target;
+  bool offscreen = false;  // this frame's first world goes to `target`
+  std::chrono::steady_clock::time_point lastFrame{};
 
   /// Hands `o` and its shown children to their passes: interface objects to
-  /// the interface pass, mesh renderers to the world, effects to the effect
-  /// pass and texts in the world to the label pass.
+  /// the interface pass, soldiers to the soldier pass, mesh renderers to the
+  /// world, effects to the effect pass and texts in the world to the label
+  /// pass.
   void Collect(const SceneObject& o);
   /// Draws what the passes hold (the world, then labels and interface over
   /// it) and empties them.
@@ -42,7 +56,9 @@ void Renderer::Impl::Collect(const SceneObject& o) {
     interface.Add(o, 0);
     return;
   }
+  const SceneObject* skip = nullptr;
   if (frame.haveCamera) {
+    skip = TakeSoldier(o, soldiers.list());
     if (const MeshRenderer* r = o.renderer(); r && r->enabled && !r->mesh.empty()) {
       if (GpuMesh* m = world.Mesh(r->mesh)) {
         const Color c = r->materials.empty() ? Color{1, 1, 1, 1} : r->materials[0].color;
@@ -53,11 +69,21 @@ void Renderer::Impl::Collect(const SceneObject& o) {
     if (const ParticleEffect* p = o.particles()) effects.Add(o, *p);
     if (const TextLabel* l = o.label()) labels.Add(o, *l);
   }
-  for (const auto& ch : o.children()) Collect(*ch);
+  for (const auto& ch : o.children())
+    if (ch.get() != skip) Collect(*ch);
 }
 
 void Renderer::Impl::DrawBatch() {
-  world.Draw();
+  effects.Emit();
+  world.BeginDraw(!soldiers.list().empty());
+  soldiers.Draw();
+  world.EndDraw();
+  if (offscreen) {
+    // The world at its lower resolution goes up onto the window; the
+    // labels and the interface are drawn over it at full resolution.
+    target.End();
+    offscreen = false;
+  }
   gl.Disable(GL_DEPTH_TEST);
   gl.Enable(GL_BLEND);
   gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -67,6 +93,7 @@ void Renderer::Impl::DrawBatch() {
 
 void Renderer::Impl::Reset() {
   world.Reset();
+  soldiers.Reset();
   interface.Reset();
   labels.batch().vertices.clear();
 }
@@ -76,15 +103,31 @@ Renderer::~Renderer() = default;
 
 const RenderStats& Renderer::stats() const { return impl_->frame.stats; }
 
+void Renderer::SetWorldScale(float scale) { impl_->scale.Fix(scale); }
+void Renderer::SetWorldScaleAutomatic() { impl_->scale.Parse("auto"); }
+bool Renderer::worldScaleAutomatic() const { return impl_->scale.automatic(); }
+float Renderer::worldScale() const { return impl_->frame.stats.worldScale; }
+
 bool Renderer::Init(std::string& error) {
   Impl& d = *impl_;
-  if (!d.world.Init(error)) return false;
+  if (!d.world.Init(error) || !d.soldiers.Init(error)) return false;
   d.font.Load({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
                "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
                "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
                "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"});
+  const char* setting = std::getenv("TINTWAR_WORLD_SCALE");
+  if (!d.scale.Parse(setting))
+    Log::Error(std::string("renderer: TINTWAR_WORLD_SCALE=") + setting +
+               " is neither auto nor a number from 0.25 to 1; auto is used");
+  // Only a software GL pays the CPU for every pixel of the world.
+  const char* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  d.scale.SetSoftware(renderer.find("llvmpipe") != std::string::npos ||
+                      renderer.find("softpipe") != std::string::npos ||
+                      renderer.find("SwiftShader") != std::string::npos ||
+                      renderer.find("Software") != std::string::npos);
   return d.interface.Init(error);
 }
 
@@ -113,7 +156,15 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     d.effects.BeginFrame();
   }
 
-  gl.Viewport(0, 0, f.width, f.height);
+  const auto now = std::chrono::steady_clock::now();
+  const double since = d.lastFrame.time_since_epoch().count() == 0
+                           ? 0.0
+                           : std::chrono::duration<double>(now - d.lastFrame).count();
+  d.lastFrame = now;
+  const float scale = d.scale.Frame(since);
+  d.offscreen = f.haveCamera && scale < 1 && d.target.Begin(f.width, f.height, scale);
+  f.stats.worldScale = d.offscreen ? scale : 1.0f;
+  if (!d.offscreen) gl.Viewport(0, 0, f.width, f.height);
   gl.ClearColor(bg.r, bg.g, bg.b, 1);
   gl.DepthMask(GL_TRUE);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -127,6 +178,7 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   for (const auto& root : scene.roots()) {
     const bool isUi = root->ui() != nullptr;
     if (!isUi && interfaceShown && root->activeSelf()) {
+      // (A second batch is drawn straight onto the window.)
       d.DrawBatch();
       d.Reset();
       gl.Clear(GL_DEPTH_BUFFER_BIT);

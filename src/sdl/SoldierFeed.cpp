@@ -1,0 +1,69 @@
+#include "sdl/SoldierFeed.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool IsIdentity(const SceneObject& o) {
+  return o.localPosition() == Vec3(0, 0, 0) && o.localEulerAngles() == Vec3(0, 0, 0) &&
+         o.localScale() == Vec3(1, 1, 1);
+}
+
+bool Uniform(const Vec3& s) { return s.x == s.y && s.y == s.z && s.x > 0; }
+
+/// The skin number of a mesh named "soldier<digit>", or 0.
+int SkinOfMesh(const std::string& mesh) {
+  constexpr size_t kPrefix = sizeof("soldier") - 1;
+  if (mesh.size() != kPrefix + 1 || mesh.compare(0, kPrefix, "soldier") != 0) return 0;
+  const char d = mesh[kPrefix];
+  return d >= '1' && d <= '9' ? d - '0' : 0;
+}
+
+}  // namespace
+
+const SceneObject* TakeSoldier(const SceneObject& o, std::vector<SoldierInstance>& out) {
+  // A soldier: "Soldier(Clone)" with a child "Model" holding one skin copy
+  // whose child "box" draws the skin's mesh in the camp's material.
+  const std::string& name = o.name();
+  if (name.size() < 7 || std::memcmp(name.data(), "Soldier", 7) != 0) return nullptr;
+  const SceneObject* model = nullptr;
+  for (const auto& ch : o.children())
+    if (ch->name() == "Model") model = ch.get();
+  if (!model || model->renderer() || model->particles() || model->label()) return nullptr;
+  if (!model->activeSelf()) return model;
+  if (model->children().size() != 1) return nullptr;
+  const SceneObject& skin = *model->children()[0];
+  if (!skin.activeSelf()) return model;
+  if (!IsIdentity(skin) || skin.renderer() || skin.particles() || skin.label() ||
+      skin.children().size() != 1)
+    return nullptr;
+  const SceneObject& box = *skin.children()[0];
+  if (!box.activeSelf()) return model;
+  const MeshRenderer* r = box.renderer();
+  if (!IsIdentity(box) || !box.children().empty() || box.particles() || box.label() || !r)
+    return nullptr;
+  if (!r->enabled) return model;
+  const int skinNumber = SkinOfMesh(r->mesh);
+  const Color color = r->materials.empty() ? Color{1, 1, 1, 1} : r->materials[0].color;
+  if (!skinNumber || color.a < 0.999f) return nullptr;
+  // The model turns about the vertical only; what it stands in may move and
+  // scale it evenly, but not turn or stretch it.
+  const Vec3& turn = model->localEulerAngles();
+  if (turn.x != 0 || turn.z != 0 || !Uniform(model->localScale())) return nullptr;
+  const Mat4 world = o.localToWorld();
+  const float* m = world.m;
+  const float s = m[0];
+  if (!(s > 0) || m[1] != 0 || m[2] != 0 || m[4] != 0 || m[5] != s || m[6] != 0 || m[8] != 0 ||
+      m[9] != 0 || m[10] != s)
+    return nullptr;
+  SoldierInstance in;
+  in.position = world.transformPoint(model->localPosition());
+  in.heading = turn.y;
+  in.scale = s * model->localScale().x;
+  in.skin = skinNumber;
+  in.color = color;
+  in.emission = r->materials.empty() ? Color{0, 0, 0, 1} : r->materials[0].emission;
+  out.push_back(in);
+  return model;
+}
