@@ -1,4 +1,4 @@
-// The game's sound clips, synthesised at start: a soft touch click, a bright
+// The game's sound clips, synthesised in code: a soft touch click, a bright
 // capture chime, a looping background phrase and four cannon thumps
 // ("Music/s_conon_0".."3"). Mono 16-bit at 22050 Hz.
 
@@ -102,9 +102,23 @@ SoundClip Cannon(int variant) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, SoundClip>>& SoundCache() {
+  static std::vector<std::pair<std::string, SoundClip>> clips;
+  return clips;
+}
+
+void MakeSounds() {
+  auto& clips = SoundCache();
+  clips.clear();
+  clips.emplace_back("Music/touch", Touch());
+  clips.emplace_back("Music/occupy", Capture());
+  clips.emplace_back("Music/background", Music());
+  for (int i = 0; i < 4; ++i) clips.emplace_back("Music/s_conon_" + std::to_string(i), Cannon(i));
+}
+
 void LoadSounds() {
-  Resources::AddSound("Music/touch", Touch());
-  Resources::AddSound("Music/occupy", Capture());
-  Resources::AddSound("Music/background", Music());
-  for (int i = 0; i < 4; ++i) Resources::AddSound("Music/s_conon_" + std::to_string(i), Cannon(i));
+  // Synthesised once a process (or read from the file the build baked), and
+  // copied into the registry for every new scene.
+  if (SoundCache().empty() && !ReadBakedContent()) MakeSounds();
+  for (const auto& [path, clip] : SoundCache()) Resources::AddSound(path, clip);
 }

@@ -36,12 +36,6 @@ int EffectPass::SmallPieces(int kind) {
   }
 }
 
-void EffectPass::Share(int bursts, int small, int budget, int& leads, float& smallShare) {
-  leads = std::min(bursts, std::max(budget, 0));
-  const int left = std::max(budget, 0) - leads;
-  smallShare = small <= left ? 1.0f : small > 0 ? float(left) / float(small) : 1.0f;
-}
-
 void EffectPass::PutSphere(const Vec3& pos, float scale, const Color& c) {
   GpuMesh* m = tiny_ && scale * 0.5f * frame_.worldToPixels < kTinyPixels ? tiny_ : sphere_;
   Put(m, pos, {0, 0, 0}, {scale, scale, scale}, c);
@@ -68,14 +62,16 @@ void EffectPass::Emit() {
   int small = 0;
   for (const Burst& b : bursts_) small += SmallPieces(b.kind);
   const int n = int(bursts_.size());
-  int leads = 0;
-  float share = 1;
-  Share(n, small, kPieceBudget, leads, share);
-  for (int j = 0; j < n; ++j) Draw(bursts_[size_t(j)], Kept(j, n, leads), share);
+  const EffectShare share = ShareEffectBudget(n, small, kPieceBudget);
+  SmallPieceDealer dealer(share.smallShare);
+  for (int j = 0; j < n; ++j) {
+    const Burst& b = bursts_[size_t(j)];
+    Draw(b, KeptPiece(j, n, share.leads), dealer.Next(SmallPieces(b.kind)));
+  }
   bursts_.clear();
 }
 
-void EffectPass::Draw(const Burst& b, bool lead, float smallShare) {
+void EffectPass::Draw(const Burst& b, bool lead, int keep) {
   const SceneObject& o = *b.object;
   const ParticleEffect& p = *b.effect;
   const float t = b.age;
@@ -83,8 +79,7 @@ void EffectPass::Draw(const Burst& b, bool lead, float smallShare) {
   const Vec3 at = o.position();
   const uint32_t seed = uint32_t(o.id()) * 131u + uint32_t(p.playCount);
   Color c = p.color;
-  // The small pieces this burst keeps, spread evenly over its pieces.
-  const int keep = int(std::lround(SmallPieces(b.kind) * smallShare));
+  // The small pieces this burst keeps (`keep`) are spread evenly over its n.
   const int n = SmallPieces(b.kind);
   if (b.kind == kSmoke) {
     // Capture: a ring in the new holder's colour sweeping out over the
@@ -94,7 +89,7 @@ void EffectPass::Draw(const Burst& b, bool lead, float smallShare) {
     rc.a = 0.85f * (1 - k);
     if (lead) Put(ring_, at + Vec3{0, 0.05f, 0}, {0, 0, 0}, {s, 1, s}, rc);
     for (uint32_t i = 0; i < 10; ++i) {
-      if (!Kept(int(i), n, keep)) continue;
+      if (!KeptPiece(int(i), n, keep)) continue;
       const float ang = (i + Hash01(seed, i) * 0.6f) * 6.2831853f / 10;
       const float dist = 0.35f + 0.9f * Smooth01(k) * (0.7f + 0.3f * Hash01(seed, i + 50));
       const float up = 0.2f + 0.7f * k * Hash01(seed, i + 90);
@@ -108,7 +103,7 @@ void EffectPass::Draw(const Burst& b, bool lead, float smallShare) {
                                       {1.0f, 0.85f, 0.15f, 1},  {0.65f, 0.35f, 0.95f, 1},
                                       {0.30f, 0.85f, 0.45f, 1}, {1, 1, 1, 1}};
     for (uint32_t i = 0; i < 90; ++i) {
-      if (!Kept(int(i), n, keep)) continue;
+      if (!KeptPiece(int(i), n, keep)) continue;
       const float ang = Hash01(seed, i) * 6.2831853f;
       const float speed = 2.5f + 4.0f * Hash01(seed, i + 1000);
       const float vy = 5.0f + 6.0f * Hash01(seed, i + 2000);
@@ -131,7 +126,7 @@ void EffectPass::Draw(const Burst& b, bool lead, float smallShare) {
     rc.a = 0.9f * (1 - k);
     if (lead) Put(ring_, at + Vec3{0, 0.06f, 0}, {0, 0, 0}, {s, 1, s}, rc);
     for (uint32_t i = 0; i < 6; ++i) {
-      if (!Kept(int(i), n, keep)) continue;
+      if (!KeptPiece(int(i), n, keep)) continue;
       const float ang = (i + Hash01(seed, i)) * 6.2831853f / 6;
       const float d = 0.15f + 0.45f * Smooth01(k);
       const float up = 0.5f * std::sin(std::min(k * 3.14159f, 3.14159f)) * Hash01(seed, i + 7);
@@ -147,7 +142,7 @@ void EffectPass::Draw(const Burst& b, bool lead, float smallShare) {
     Color sc = c;
     sc.a = 1 - k;
     for (uint32_t i = 0; i < 8; ++i) {
-      if (!Kept(int(i), n, keep)) continue;
+      if (!KeptPiece(int(i), n, keep)) continue;
       const float ang = (i + Hash01(seed, i) * 0.5f) * 6.2831853f / 8;
       const float d = 0.1f + 0.55f * Smooth01(k);
       const float ss = 0.09f * (1 - k * 0.6f);

@@ -6,13 +6,13 @@
 // object, so a burst looks the same however often it is drawn.
 //
 // A frame in which a whole army meets or dyes the ground at once holds
-// hundreds of bursts; their pieces are capped (kPieceBudget): every burst
-// keeps its ring or flash, and the small pieces are thinned out evenly over
-// all bursts so that the total stays within the budget.
+// hundreds of bursts; their pieces are capped (kPieceBudget, see
+// EffectBudget.h) so that the total stays within the budget.
 
 #include <vector>
 
 #include "platform/Engine.h"
+#include "sdl/EffectBudget.h"
 #include "sdl/RenderFrame.h"
 #include "sdl/WorldPass.h"
 
@@ -32,15 +32,6 @@ class EffectPass {
   /// world pass, and forgets the bursts.
   void Emit();
 
-  /// How many of `bursts` bursts with `small` small pieces in all keep their
-  /// lead piece and what share of their small pieces they keep, within
-  /// `budget` pieces. Every burst leads while the budget allows; the share
-  /// is between 0 and 1.
-  static void Share(int bursts, int small, int budget, int& leads, float& smallShare);
-  /// Whether piece `i` of `n` is kept when `keep` of them are, spread evenly.
-  static bool Kept(int i, int n, int keep) {
-    return keep >= n || (keep > 0 && (i + 1) * keep / n > i * keep / n);
-  }
 
  private:
   struct Burst {
@@ -51,7 +42,7 @@ class EffectPass {
   };
   /// The small pieces of a kind of burst (besides its one lead piece).
   static int SmallPieces(int kind);
-  void Draw(const Burst& b, bool lead, float smallShare);
+  void Draw(const Burst& b, bool lead, int keep);
   void Put(GpuMesh* m, const Vec3& pos, const Vec3& euler, const Vec3& scale, const Color& c);
   /// A sphere of `scale`, the tiny version when it is a few pixels across.
   void PutSphere(const Vec3& pos, float scale, const Color& c);

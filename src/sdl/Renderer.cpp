@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <SDL.h>
+
 #include "platform/Engine.h"
 #include "sdl/EffectPass.h"
 #include "sdl/Font.h"
@@ -111,12 +113,12 @@ float Renderer::worldScale() const { return impl_->frame.stats.worldScale; }
 bool Renderer::Init(std::string& error) {
   Impl& d = *impl_;
   if (!d.world.Init(error) || !d.soldiers.Init(error)) return false;
-  d.font.Load({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-               "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-               "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-               "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
-               "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"});
+  // The atlas baked at build time beside the executable; without it (a
+  // build that found no font) the game bakes it from the system's font.
+  char* base = SDL_GetBasePath();
+  const std::string baked = std::string(base ? base : "./") + "font.sdf";
+  SDL_free(base);
+  if (!d.font.LoadBaked(baked)) d.font.Load(Font::SystemFiles());
   const char* setting = std::getenv("TINTWAR_WORLD_SCALE");
   if (!d.scale.Parse(setting))
     Log::Error(std::string("renderer: TINTWAR_WORLD_SCALE=") + setting +
