@@ -87,3 +87,85 @@ build() {
 # scripts/bench share (one folder, so neither rebuilds the other's work).
 # shellcheck disable=SC2034  # used by the scripts that source this file
 RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTINTWAR_WINDOW=ON -DTINTWAR_TESTS=OFF -DTINTWAR_BENCH=ON)
+
+# ---- the browser build (scripts/web) and its tests ----
+# emscripten brings clang, binaryen and Node.js' acorn; dpkg-dev unpacks the
+# SDL sources; chromium runs the browser test. npm is asked for only where no
+# npm is on PATH (a Node.js from elsewhere brings its own).
+TINTWAR_WEB_PACKAGES=(emscripten nodejs dpkg-dev python3)
+if ! command -v npm >/dev/null 2>&1; then TINTWAR_WEB_PACKAGES+=(npm); fi
+TINTWAR_WEB_TEST_PACKAGES=(chromium)
+
+# Adds deb-src entries for the archives the machine already uses (the same
+# addresses, suites and components), so apt-get source finds Debian's SDL
+# sources. Does nothing when a deb-src entry is there already.
+ensure_deb_src() {
+  if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  local entries
+  entries="$(python3 - <<'PY'
+import glob, re
+out = []
+for f in glob.glob('/etc/apt/sources.list.d/*.sources'):
+    for stanza in open(f).read().split('\n\n'):
+        if re.search(r'^Types:.*\bdeb\b', stanza, re.M) and not re.search(r'^Enabled:\s*no', stanza, re.M | re.I):
+            out.append(re.sub(r'^Types:.*$', 'Types: deb-src', stanza.strip(), flags=re.M))
+for f in ['/etc/apt/sources.list'] + glob.glob('/etc/apt/sources.list.d/*.list'):
+    try:
+        lines = open(f).read().splitlines()
+    except OSError:
+        continue
+    for line in lines:
+        if re.match(r'\s*deb\s', line):
+            out.append(re.sub(r'^\s*deb\s', 'deb-src ', line))
+print('\n\n'.join(s for s in out if not s.startswith('deb-src ')))
+print('\n'.join(s for s in out if s.startswith('deb-src ')))
+PY
+)"
+  if [[ -z "${entries//[[:space:]]/}" ]]; then
+    say "no Debian archive found in /etc/apt to take the SDL sources from"
+    exit 1
+  fi
+  if [[ "$(id -u)" -ne 0 ]]; then
+    say "apt has no deb-src entry for the SDL sources; as root, add these lines to"
+    say "/etc/apt/sources.list.d/tintwar-deb-src.sources and run apt-get update, then start again:"
+    printf '%s\n' "$entries" >&2
+    exit 1
+  fi
+  say "adding deb-src entries for the archive in use"
+  local one_line multi
+  multi="$(printf '%s\n' "$entries" | grep -v '^deb-src ' || true)"
+  one_line="$(printf '%s\n' "$entries" | grep '^deb-src ' || true)"
+  if [[ -n "${multi//[[:space:]]/}" ]]; then
+    printf '%s\n' "$multi" >/etc/apt/sources.list.d/tintwar-deb-src.sources
+  fi
+  if [[ -n "$one_line" ]]; then
+    printf '%s\n' "$one_line" >/etc/apt/sources.list.d/tintwar-deb-src.list
+  fi
+  apt-get update -q
+}
+
+# The bytes a first visit downloads, gzipped as a server would send them.
+web_download_size() {
+  local total=0 f n
+  for f in index.html app.js tintwar.js tintwar.wasm tintwar-data.js tintwar.data; do
+    n="$(gzip -9c "$TINTWAR_ROOT/build/web/$f" | wc -c)"
+    total=$((total + n))
+  done
+  printf '%s' "$total"
+}
+
+# puppeteer-core for the browser test, exactly as tests/web/package-lock.json
+# pins it; installed again only when the lock file changed.
+ensure_browser_test_modules() {
+  local dir="$TINTWAR_ROOT/tests/web"
+  local stamp="$dir/node_modules/.tintwar-lock"
+  local want
+  want="$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)"
+  if [[ -f "$stamp" && "$(cat "$stamp")" == "$want" ]]; then
+    return 0
+  fi
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || return 1
+  printf '%s' "$want" >"$stamp"
+}

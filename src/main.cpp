@@ -53,6 +53,17 @@ std::string DefaultStoreFolder() {
   return (fs::current_path() / ".tintwar").string();
 }
 
+// The data folder: beside the executable (a build folder), else where an
+// installed package keeps it (PREFIX/share/tintwar/data for PREFIX/bin).
+std::string DefaultDataFolder(const char* argv0) {
+  const fs::path exe = ExecutableFolder(argv0);
+  std::error_code ec;
+  const fs::path installed = exe.parent_path() / "share" / "tintwar" / "data";
+  if (!fs::is_directory(exe / "data", ec) && fs::is_directory(installed, ec))
+    return installed.string();
+  return (exe / "data").string();
+}
+
 int RefuseCommandLine(const std::string& error) {
   std::cerr << "tintwar: " << error << "\n" << UsageLine() << "\n";
   return 2;
@@ -110,8 +121,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir
-                                          : (ExecutableFolder(argv[0]) / "data").string());
+  DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir : DefaultDataFolder(argv[0]));
 
   // The checker reads level files only: no store, no random numbers.
   if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout);

@@ -7,21 +7,26 @@ namespace {
 constexpr double kTimeTolerance = 1e-5;
 }
 
-std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
-  promise_type& p = h.promise();
-  p.done = true;
-  if (p.continuation) {
-    // Back to the sequence that awaited this one; it frees this frame when
-    // its co_await expression ends.
-    auto parent = Sequence::Handle::from_address(p.continuation.address());
-    parent.promise().child = {};
-    return p.continuation;
-  }
-  return std::noop_coroutine();
+void Sequence::promise_type::FinalAwaiter::await_suspend(
+    SequenceCoro::coroutine_handle<promise_type> h) noexcept {
+  h.promise().done = true;
 }
 
-void Sequence::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+namespace {
+// Resumes `leaf`, then, while the sequence that ran has ended, the one that
+// awaited it: its co_await expression ends there and frees the ended frame.
+void ResumeChain(Sequence::Handle leaf) {
+  leaf.resume();
+  while (leaf.promise().done && leaf.promise().continuation) {
+    auto parent = Sequence::Handle::from_address(leaf.promise().continuation.address());
+    parent.promise().child = {};
+    leaf = parent;
+    leaf.resume();
+  }
+}
+}  // namespace
+
+void Sequence::await_suspend(SequenceCoro::coroutine_handle<promise_type> parent) noexcept {
   parent.promise().child = h_;
   h_.promise().continuation = parent;
 }
@@ -77,7 +82,7 @@ void RunSequences(Scene::Impl& impl) {
     if (!ready) continue;
     p.wait = Wait::None;
     std::shared_ptr<SequenceState> keep = impl.sequences[i];  // the vector may grow
-    leaf.resume();
+    ResumeChain(leaf);
     if (keep->top.promise().done) keep->finished = true;
   }
   DestroySequenceFrames(impl, false);

@@ -14,8 +14,20 @@
 // seconds ends in the first frame at which the frame times summed since the
 // wait began reach it; WaitFrames(1) ends in the next frame. A sequence may
 // await another sequence (co_await Other()), which runs inline until it ends.
+//
+// A sequence that ends only marks itself done; the scene then resumes the
+// sequence that awaited it. So no coroutine resumes another from inside its
+// own suspension (symmetric transfer), which on WebAssembly would need tail
+// calls that older browsers lack.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace SequenceCoro = std;
+#else
+// Older C++ libraries (the WebAssembly toolchain's) ship only this one.
+#include <experimental/coroutine>
+namespace SequenceCoro = std::experimental;
+#endif
 #include <exception>
 #include <memory>
 #include <utility>
@@ -28,8 +40,8 @@ class Sequence {
     // What the sequence waits for now.
     float waitSeconds = 0;  // > 0: seconds left to wait
     int waitFrames = 0;     // > 0: frames left to wait
-    std::coroutine_handle<> continuation;        // awaiting parent sequence
-    std::coroutine_handle<promise_type> child;   // sequence this one awaits
+    SequenceCoro::coroutine_handle<> continuation;        // awaiting parent sequence
+    SequenceCoro::coroutine_handle<promise_type> child;   // sequence this one awaits
     bool done = false;
     // Filled by the waits and read by the scene's step 4.
     enum class Wait { None, Seconds, Frames };
@@ -39,12 +51,12 @@ class Sequence {
     long resumeFrame = 0;  // first frame in which a frames wait is over
 
     Sequence get_return_object() {
-      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Sequence(SequenceCoro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_never initial_suspend() noexcept { return {}; }
+    SequenceCoro::suspend_never initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_suspend(SequenceCoro::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -52,7 +64,7 @@ class Sequence {
     void unhandled_exception() { std::terminate(); }
   };
 
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = SequenceCoro::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : h_(h) {}
@@ -75,7 +87,7 @@ class Sequence {
 
   // Awaiting a Sequence from another sequence runs it as a nested step.
   bool await_ready() const noexcept { return done(); }
-  void await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+  void await_suspend(SequenceCoro::coroutine_handle<promise_type> parent) noexcept;
   void await_resume() noexcept {}
 
  private:

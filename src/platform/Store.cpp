@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -30,6 +31,7 @@ struct StoreState {
   std::string folder;  // empty: memory only
   std::map<std::string, int> values;
   bool lastWriteFailed = false;
+  std::function<void()> writtenHook;
 };
 StoreState& S() {
   static StoreState s;
@@ -210,9 +212,12 @@ void SetInt(const std::string& key, int value) {
   if (!ok && !s.lastWriteFailed)
     Log::Error("Store: cannot write " + Path() + ": " + std::strerror(errno));
   s.lastWriteFailed = !ok;
+  if (ok && s.writtenHook) s.writtenHook();
 }
 
 bool HasKey(const std::string& key) { return S().values.count(key) > 0; }
 
 std::string FilePath() { return Path(); }
+
+void SetWrittenHook(std::function<void()> hook) { S().writtenHook = std::move(hook); }
 }  // namespace Store

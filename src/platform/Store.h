@@ -5,6 +5,7 @@
 // cannot be read (truncated, garbage, values out of range) gives empty values
 // with one error log line, and the next write repairs it.
 
+#include <functional>
 #include <string>
 
 namespace Store {
@@ -20,4 +21,7 @@ void SetInt(const std::string& key, int value);
 bool HasKey(const std::string& key);
 /// Path of the store file, empty when in memory only.
 std::string FilePath();
+/// Called after every successful write of the store file (a backend whose
+/// files live in memory copies them to lasting storage then); empty: none.
+void SetWrittenHook(std::function<void()> hook);
 }  // namespace Store

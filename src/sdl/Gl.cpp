@@ -4,6 +4,15 @@
 
 GlFunctions gl;
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// WebGL allows no waiting on a fence (and a wait through a looked-up pointer
+// breaks there), while the browser paces the frames itself: no fence is made,
+// so the renderer never waits on one.
+GLsync NoFence(GLenum, GLbitfield) { return nullptr; }
+}  // namespace
+#endif
+
 bool GlFunctions::Load(std::string& missing) {
 #define TINTWAR_GL_LOAD(type, name)                                 \
   name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
@@ -13,6 +22,9 @@ bool GlFunctions::Load(std::string& missing) {
   }
   TINTWAR_GL_FUNCTIONS(TINTWAR_GL_LOAD)
 #undef TINTWAR_GL_LOAD
+#ifdef __EMSCRIPTEN__
+  FenceSync = NoFence;
+#endif
   return true;
 }
 

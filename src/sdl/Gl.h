@@ -5,7 +5,11 @@
 // constants come from Khronos' GL/glcorearb.h; only the functions listed here
 // are used by the renderer.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2 is GLES 3.0: the same types and entry points
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 

@@ -22,6 +22,12 @@
 #include "sdl/Screenshot.h"
 #include "sdl/WindowInternal.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "web/WebPage.h"
+#endif
+
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;  // the game's fixed frame time
@@ -237,86 +243,123 @@ void SetUpFolders(const WindowOptions& o, bool keepStoreInMemory) {
     Store::Open(DefaultSaveFolder());
 }
 
-int RunPlay(const WindowOptions& o) {
+// Everything a game in the window keeps from one drawn frame to the next.
+struct PlayLoop {
   GameWindow win;
-  if (!win.Create("tintwar", o.width, o.height, o.fullscreen, true)) return 1;
   Renderer renderer;
-  std::string error;
-  if (!renderer.Init(error)) {
-    Log::Error("renderer: " + error);
-    return 1;
-  }
-  SetUpFolders(o, false);
   Audio audio;
-  audio.Open();
   HapticsDevice haptics;
-  haptics.Open();
-  GameSceneRefs refs = StartWindowGame(o);
-
+  GameSceneRefs refs;
   PointerInput input;
   PauseState pause;
   double acc = 0;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double freq = double(SDL_GetPerformanceFrequency());
+  Uint64 last = 0;
+  double freq = 1;
+
+  bool Start(const WindowOptions& o);
+  /// Handles the events, steps the game and draws one frame; false once the
+  /// player has closed the window.
+  bool Frame();
+};
+
+bool PlayLoop::Start(const WindowOptions& o) {
+  if (!win.Create("tintwar", o.width, o.height, o.fullscreen, true)) return false;
+  std::string error;
+  if (!renderer.Init(error)) {
+    Log::Error("renderer: " + error);
+    return false;
+  }
+  SetUpFolders(o, false);
+  audio.Open();
+  haptics.Open();
+  refs = StartWindowGame(o);
+  last = SDL_GetPerformanceCounter();
+  freq = double(SDL_GetPerformanceFrequency());
+  return true;
+}
+
+bool PlayLoop::Frame() {
   bool running = true;
-  while (running) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      pause.Handle(e);
-      if (!pause.Paused()) input.Handle(e, win);
-      switch (e.type) {
-        case SDL_QUIT:
-          running = false;
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-              e.window.event == SDL_WINDOWEVENT_RESIZED)
-            win.UpdateSize();
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
-          if (e.key.keysym.sym == SDLK_F1 && refs.debugopen && refs.debugopen->ui() &&
-              refs.debugopen->ui()->onClick)
-            refs.debugopen->ui()->onClick();
-          break;
-        case SDL_CONTROLLERDEVICEADDED:
-          haptics.OnControllerAdded(e.cdevice.which);
-          break;
-        default:
-          break;
-      }
-    }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double real = double(now - last) / freq;
-    last = now;
-    audio.SetPaused(pause.Paused());
-    if (pause.Paused()) {
-      // The fight stands still; nothing is stepped while the game is away.
-      acc = 0;
-      if (pause.minimised || pause.background) {
-        SDL_WaitEventTimeout(nullptr, 100);
-        continue;
-      }
-    } else {
-      acc += std::min(real, 0.25);
-      int steps = 0;
-      while (acc >= kStep && steps < kMaxStepsPerFrame) {
-        Scene::Current().Step(float(kStep));
-        acc -= kStep;
-        ++steps;
-      }
-      if (steps == kMaxStepsPerFrame) acc = 0;  // too slow: drop the backlog
-    }
-    audio.Update();
-    win.UpdateSize();
-    renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
-    SDL_GL_SwapWindow(win.window);
-    if (!win.vsyncOn) {
-      const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < kStep) SDL_Delay(Uint32((kStep - spent) * 1000));
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    pause.Handle(e);
+    if (!pause.Paused()) input.Handle(e, win);
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED)
+          win.UpdateSize();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_F1 && refs.debugopen && refs.debugopen->ui() &&
+            refs.debugopen->ui()->onClick)
+          refs.debugopen->ui()->onClick();
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        haptics.OnControllerAdded(e.cdevice.which);
+        break;
+      default:
+        break;
     }
   }
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double real = double(now - last) / freq;
+  last = now;
+  audio.SetPaused(pause.Paused());
+  if (pause.Paused()) {
+    // The fight stands still; nothing is stepped while the game is away.
+    acc = 0;
+    if (pause.minimised || pause.background) {
+#ifndef __EMSCRIPTEN__
+      SDL_WaitEventTimeout(nullptr, 100);
+#endif
+      return running;
+    }
+  } else {
+    acc += std::min(real, 0.25);
+    int steps = 0;
+    while (acc >= kStep && steps < kMaxStepsPerFrame) {
+      Scene::Current().Step(float(kStep));
+      acc -= kStep;
+      ++steps;
+    }
+    if (steps == kMaxStepsPerFrame) acc = 0;  // too slow: drop the backlog
+  }
+  audio.Update();
+  win.UpdateSize();
+  renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
+  SDL_GL_SwapWindow(win.window);
+#ifndef __EMSCRIPTEN__
+  // The browser calls each frame at its own pace, so only here a frame
+  // waits out its time when there is no vertical sync.
+  if (!win.vsyncOn) {
+    const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < kStep) SDL_Delay(Uint32((kStep - spent) * 1000));
+  }
+#endif
+  return running;
+}
+
+int RunPlay(const WindowOptions& o) {
+#ifdef __EMSCRIPTEN__
+  // The page's frames call the loop, so it must outlive this function: the
+  // browser never returns here, and the stack is reused once main has left.
+  static PlayLoop* loop = new PlayLoop;
+  if (!loop->Start(o)) return 1;
+  WebPage::GameStarted(loop->win, loop->refs);
+  emscripten_set_main_loop_arg([](void* p) { static_cast<PlayLoop*>(p)->Frame(); }, loop, 0, 1);
   return 0;
+#else
+  PlayLoop loop;
+  if (!loop.Start(o)) return 1;
+  while (loop.Frame()) {
+  }
+  return 0;
+#endif
 }
 
 }  // namespace
