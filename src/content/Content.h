@@ -28,7 +28,7 @@ void LoadSounds();             // Sounds.cpp: "Music/s_conon_N", touch, capture,
 
 // Drawing the pictures and synthesising the sounds takes a good part of the
 // start, so the build does it once and bakes the result into a file of the
-// data folder (BakedContent.cpp, tools/ContentBake.cpp); the game reads it
+// data folder (BakedContent.cpp, src/tools/ContentBake.cpp); the game reads it
 // and makes them itself when the file is missing or was baked by another
 // build.
 /// The pictures and sounds made in code, by path (empty until made or read).

@@ -28,7 +28,7 @@ class Font {
 
   /// Loads the first font file that exists in `paths` and bakes the atlas;
   /// false (with one log line) when none can be read. Baking takes tens of
-  /// milliseconds, so the build bakes it once (tools/FontBake.cpp) and the
+  /// milliseconds, so the build bakes it once (src/tools/FontBake.cpp) and the
   /// game reads that with LoadBaked.
   bool Load(const std::vector<std::string>& paths);
   /// Reads an atlas written by SaveBaked; false (with one log line, the

@@ -113,11 +113,15 @@ float Renderer::worldScale() const { return impl_->frame.stats.worldScale; }
 bool Renderer::Init(std::string& error) {
   Impl& d = *impl_;
   if (!d.world.Init(error) || !d.soldiers.Init(error)) return false;
-  // The atlas baked at build time beside the executable; without it (a
-  // build that found no font) the game bakes it from the system's font.
-  char* base = SDL_GetBasePath();
-  const std::string baked = std::string(base ? base : "./") + "font.sdf";
-  SDL_free(base);
+  // The atlas baked at build time into the data folder; without it (a
+  // build that could not bake) the game bakes it from the system's font.
+  std::string folder = DataFiles::Folder();
+  if (folder.empty()) {
+    char* base = SDL_GetBasePath();
+    folder = std::string(base ? base : "./") + "data";
+    SDL_free(base);
+  }
+  const std::string baked = folder + "/font.sdf";
   if (!d.font.LoadBaked(baked)) d.font.Load(Font::SystemFiles());
   const char* setting = std::getenv("TINTWAR_WORLD_SCALE");
   if (!d.scale.Parse(setting))

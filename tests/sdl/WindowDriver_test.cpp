@@ -151,19 +151,19 @@ TEST_F(WindowDriverTest, ScreenshotWritesTheDrawnStartScreen) {
 }
 
 TEST_F(WindowDriverTest, DamagedBakedFontAndContentAreMadeAgainAndLookTheSame) {
-  // The build bakes the font beside the executable and the pictures and
-  // sounds into the data folder; a copy of both with those files damaged
-  // must draw the very same picture, having made them again.
+  // The build bakes the font, the pictures and the sounds into the data
+  // folder; a copy of it with those files damaged must draw the very same
+  // picture, having made them again.
   const fs::path built = fs::path(TINTWAR_BINARY).parent_path();
   const fs::path copy = dir_ / "copy";
   fs::create_directories(copy);
   fs::copy(built / "data", copy / "data", fs::copy_options::recursive);
   fs::copy_file(TINTWAR_BINARY, copy / "tintwar");
   fs::permissions(copy / "tintwar", fs::perms::owner_all, fs::perm_options::add);
-  const bool bakedFont = fs::exists(built / "font.sdf");
+  const bool bakedFont = fs::exists(copy / "data" / "font.sdf");
   const bool bakedContent = fs::exists(copy / "data" / "content.bin");
-  for (const char* name : {"font.sdf", "data/content.bin"})
-    if (fs::exists(built / name)) {
+  for (const char* name : {"data/font.sdf", "data/content.bin"})
+    if (fs::exists(copy / name)) {
       std::ofstream spoil(copy / name, std::ios::binary | std::ios::trunc);
       spoil << "tintwar-not-a-bake-at-all";
     }

@@ -1,5 +1,5 @@
 // Bakes the game's font into the distance-field atlas the game reads at
-// start (font.sdf beside the executable), so that no start pays for baking.
+// start (the data folder's font.sdf), so that no start pays for baking.
 //
 //   tintwar_fontbake OUTPUT [FONT.ttf]
 //
