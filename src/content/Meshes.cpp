@@ -209,28 +209,29 @@ class Builder {
     BoxFaces(lo, hi, c, kPlusZ | kMinusX | kPlusX);
   }
 
-  /// A round part (a head, a body) a few pixels across, in a few faces: a
-  /// band of six faces around the y axis between two rings and a low
-  /// pyramid on top, with normals pointing away from the centre so the
-  /// light shades it like a ball. Radii rx, ry, rz around c; open below,
-  /// where the camera never looks.
+  /// A round part (a head, a body) a few pixels across, in as few faces as
+  /// the camera can take: a band of four faces around the y axis, turned so
+  /// that an edge points at the viewer, under a flat top, with normals
+  /// pointing away from the centre so the light shades it like a ball. Seen
+  /// from above at the fight camera's angle it shows six triangles. Radii
+  /// rx, ry, rz around c; open below, where the camera never looks.
   void Ball(const Vec3& c, float rx, float ry, float rz, const Color& col) {
-    constexpr uint32_t kSeg = 6;
+    constexpr uint32_t kSeg = 4;
     const uint32_t base = uint32_t(m_.positions.size());
-    const float ringY[2] = {-0.75f, 0.35f}, ringR[2] = {1.0f, 1.05f};
+    const float ringY[2] = {-0.8f, 0.55f}, ringR[2] = {1.05f, 1.05f};
     for (int ring = 0; ring < 2; ++ring)
       for (uint32_t i = 0; i < kSeg; ++i) {
-        const float a = kPi / kSeg + 2 * kPi / kSeg * i;
+        const float a = 2 * kPi / kSeg * i;
         const Vec3 d{std::sin(a) * ringR[ring], ringY[ring], std::cos(a) * ringR[ring]};
         Vertex(c + Vec3{d.x * rx, d.y * ry, d.z * rz}, d / d.magnitude(), col);
       }
-    Vertex(c + Vec3{0, ry, 0}, {0, 1, 0}, col);
     for (uint32_t i = 0; i < kSeg; ++i) {
       const uint32_t j = (i + 1) % kSeg;
       Tri(base + i, base + j, base + kSeg + j);
       Tri(base + i, base + kSeg + j, base + kSeg + i);
-      Tri(base + kSeg + i, base + kSeg + j, base + 2 * kSeg);
     }
+    Tri(base + kSeg, base + kSeg + 1, base + kSeg + 2);
+    Tri(base + kSeg, base + kSeg + 2, base + kSeg + 3);
   }
 
   /// A flat upright quad in the xy plane at depth z, seen from both sides.
@@ -544,6 +545,7 @@ void Soldier1Far(Builder& b) {
 void Soldier2Far(Builder& b) {
   b.OpenBox({-0.09f, 0, -0.06f}, {0.09f, 0.2f, 0.06f}, kWhite, false);
   b.OpenBox({-0.075f, 0.2f, -0.065f}, {0.075f, 0.33f, 0.065f}, kShade);
+  b.Sides(0.33f, 0.016f, 0.45f, 0, 3, kDeep);  // the antenna
 }
 
 void Soldier3Far(Builder& b) {

@@ -320,7 +320,7 @@ int RunRenderBench(const WindowOptions& options) {
     }
     const int frames = 240;
     double drawSeconds = 0;
-    long drawCalls = 0, instances = 0, culled = 0;
+    long drawCalls = 0, instances = 0, culled = 0, drawn = 0, triangles = 0;
     int soldiers = 0;
     const auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
@@ -334,6 +334,8 @@ int RunRenderBench(const WindowOptions& options) {
       drawCalls += renderer.stats().drawCalls;
       instances += renderer.stats().instances;
       culled += renderer.stats().culled;
+      drawn += renderer.stats().soldiers;
+      triangles += renderer.stats().soldierTriangles;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const double fps = frames / seconds;
@@ -349,10 +351,11 @@ int RunRenderBench(const WindowOptions& options) {
     std::printf(
         "  %5d soldiers (%5d on the map), world at %3.0f%%%s: %6.1f frames/s (target %.0f),"
         " drawing %5.2f ms a frame, %ld draw calls, %ld instances drawn, %ld culled per frame,"
-        " peak memory so far %.1f MB\n",
+        " %.1f triangles a soldier, peak memory so far %.1f MB\n",
         target, soldiers, renderer.worldScale() * 100, c.automatic ? " (auto)" : "", fps,
         counts || target < 2000 ? wanted : 0.0, drawSeconds / frames * 1000, drawCalls / frames,
-        instances / frames, culled / frames, PeakMemoryKb() / 1024.0);
+        instances / frames, culled / frames, drawn ? double(triangles) / double(drawn) : 0.0,
+        PeakMemoryKb() / 1024.0);
   }
   const long peak = PeakMemoryKb();
   std::printf("  peak memory (%s): %.1f MB (target 200)\n", cores, peak / 1024.0);

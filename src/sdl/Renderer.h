@@ -16,6 +16,8 @@ struct RenderStats {
   int instances = 0;  // mesh instances drawn
   int culled = 0;     // mesh instances outside the view
   int labels = 0;     // world labels drawn
+  int soldiers = 0;   // soldiers drawn by the soldier pass
+  int soldierTriangles = 0;  // and their triangles (the faces turned to the camera)
   int uiQuads = 0;    // interface quads (pictures, glyphs, discs)
   float worldScale = 1;  // resolution of the world, a share of the drawable's
 };

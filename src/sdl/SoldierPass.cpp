@@ -133,6 +133,8 @@ void SoldierPass::Draw() {
     }
     for (size_t k = 0; k < ni; ++k) outI[k] = base + pose.indices[k];
     batch_.Commit(nv, ni);
+    ++frame_.stats.soldiers;
+    frame_.stats.soldierTriangles += int(ni / 3);
   }
   batch_.Flush();
 }
