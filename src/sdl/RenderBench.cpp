@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "content/EffectTemplates.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/PlayerData.h"
@@ -98,8 +99,25 @@ class March {
     FindTagged(slot, "Enemy1", "Ground", tiles);
     FindTagged(slot, "Enemy2", "Ground", tiles);
     FindTagged(slot, "Enemy3", "Ground", tiles);
-    for (SceneObject* t : tiles) goals_.push_back(NodeIdOf(*t));
+    for (SceneObject* t : tiles) {
+      goals_.push_back(NodeIdOf(*t));
+      tiles_.push_back(t);
+    }
     soldier_ = Resources::Template("Prefabs/Soldier");
+  }
+
+  /// Leaves `n` meeting puffs at once on random tiles, as when two armies
+  /// meet: each plays its burst for 0.8 s and goes.
+  void Meet(int n) {
+    SceneObject* puff = Resources::Template(EffectPaths::kYan);
+    if (!puff || tiles_.empty()) return;
+    for (int i = 0; i < n; ++i) {
+      SceneObject* tile = tiles_[rng_.Next() % tiles_.size()];
+      SceneObject* made = Instantiate(puff, nullptr);
+      const float dx = float(int(rng_.Next() % 5) - 2) * 0.2f;
+      const float dz = float(int(rng_.Next() % 5) - 2) * 0.2f;
+      made->setPosition(tile->position() + Vec3{dx, 0.3f, dz});
+    }
   }
   bool ok() const { return !buildings_.empty() && !goals_.empty() && soldier_; }
 
@@ -143,6 +161,7 @@ class March {
  private:
   std::vector<SceneObject*> buildings_;
   std::vector<int> goals_;
+  std::vector<SceneObject*> tiles_;
   SceneObject* soldier_ = nullptr;
   std::vector<ObjectRef> army_;
   Lcg rng_;
@@ -298,10 +317,13 @@ int RunRenderBench(const WindowOptions& options) {
   struct Case {
     int soldiers;
     bool automatic;  // the world's scale as the automatic setting picks it
+    int bursts;      // meeting puffs left at once as the measured frames start
   };
   // With a fixed TINTWAR_WORLD_SCALE every case draws at that scale.
-  std::vector<Case> cases = {{0, false}, {500, false}, {2000, false}, {10000, false}};
-  if (automatic) cases.insert(cases.end(), {{2000, true}, {10000, true}});
+  std::vector<Case> cases = {{0, false, 0}, {500, false, 0}, {2000, false, 0}, {10000, false, 0}};
+  if (automatic) cases.insert(cases.end(), {{2000, true, 0}, {10000, true, 0}});
+  // An army meets: a thousand bursts in the same half second.
+  cases.push_back({2000, automatic, 1000});
   for (const Case& c : cases) {
     const int target = c.soldiers;
     if (automatic) {
@@ -318,9 +340,11 @@ int RunRenderBench(const WindowOptions& options) {
       march.Keep(target, perFrame);
       frame();
     }
-    const int frames = 240;
+    // The bursts' frames: 0.75 s, while all of them play.
+    const int frames = c.bursts > 0 ? 45 : 240;
+    march.Meet(c.bursts);
     double drawSeconds = 0;
-    long drawCalls = 0, instances = 0, culled = 0, drawn = 0, triangles = 0;
+    long drawCalls = 0, instances = 0, culled = 0, drawn = 0, triangles = 0, overdrawn = 0;
     int soldiers = 0;
     const auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
@@ -336,26 +360,30 @@ int RunRenderBench(const WindowOptions& options) {
       culled += renderer.stats().culled;
       drawn += renderer.stats().soldiers;
       triangles += renderer.stats().soldierTriangles;
+      overdrawn += renderer.stats().soldiersOverdrawn;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const double fps = frames / seconds;
     // Targets of the two-core case; on every core the same figures must be
     // met with room to spare, so the one list serves both.
     double wanted = 60;
-    if (target >= 10000) wanted = 30;
+    if (target >= 10000 || c.bursts > 0) wanted = 30;
     else if (target >= 2000) wanted = 90;
     // The targets hold for what a player gets: the automatic scale (or the
     // one set), not necessarily the full resolution.
     const bool counts = c.automatic || !automatic;
     if (counts || target < 2000) pass = pass && fps >= wanted && drawCalls / frames <= 40;
     std::printf(
-        "  %5d soldiers (%5d on the map), world at %3.0f%%%s: %6.1f frames/s (target %.0f),"
+        "  %5d soldiers (%5d on the map)%s%s, world at %3.0f%%%s: %6.1f frames/s (target %.0f),"
         " drawing %5.2f ms a frame, %ld draw calls, %ld instances drawn, %ld culled per frame,"
-        " %.1f triangles a soldier, peak memory so far %.1f MB\n",
-        target, soldiers, renderer.worldScale() * 100, c.automatic ? " (auto)" : "", fps,
+        " %.1f triangles a soldier, %ld soldiers on a pixel already drawn,"
+        " peak memory so far %.1f MB\n",
+        target, soldiers, c.bursts > 0 ? " and meeting bursts: " : "",
+        c.bursts > 0 ? std::to_string(c.bursts).c_str() : "",
+        renderer.worldScale() * 100, c.automatic ? " (auto)" : "", fps,
         counts || target < 2000 ? wanted : 0.0, drawSeconds / frames * 1000, drawCalls / frames,
         instances / frames, culled / frames, drawn ? double(triangles) / double(drawn) : 0.0,
-        PeakMemoryKb() / 1024.0);
+        overdrawn / frames, PeakMemoryKb() / 1024.0);
   }
   const long peak = PeakMemoryKb();
   std::printf("  peak memory (%s): %.1f MB (target 200)\n", cores, peak / 1024.0);

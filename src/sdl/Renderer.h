@@ -18,6 +18,7 @@ struct RenderStats {
   int labels = 0;     // world labels drawn
   int soldiers = 0;   // soldiers drawn by the soldier pass
   int soldierTriangles = 0;  // and their triangles (the faces turned to the camera)
+  int soldiersOverdrawn = 0;  // left out: the same pose and colour on the same pixel
   int uiQuads = 0;    // interface quads (pictures, glyphs, discs)
   float worldScale = 1;  // resolution of the world, a share of the drawable's
 };

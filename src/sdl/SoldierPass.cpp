@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "sdl/RenderMath.h"
+
 bool SoldierPass::View::operator==(const View& o) const {
   auto near = [](const Vec3& a, const Vec3& b) {
     return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f &&
@@ -85,6 +87,28 @@ SoldierPass::Pose& SoldierPass::PoseOf(GpuMesh* m, int degrees) {
   return pose;
 }
 
+bool SoldierPass::DrawnBefore(int x, int y, const Pose& pose, const Color& c) {
+  uint32_t bits[4];
+  std::memcpy(bits, &c, sizeof bits);
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t v : {uint64_t(uint32_t(x)) << 32 | uint32_t(y),
+                     uint64_t(reinterpret_cast<uintptr_t>(&pose)), uint64_t(bits[0]) << 32 | bits[1],
+                     uint64_t(bits[2]) << 32 | bits[3]}) {
+    h ^= v;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  if (h == 0) h = 1;  // 0 marks an empty slot
+  const size_t mask = drawn_.size() - 1;
+  for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+    if (drawn_[i] == h) return true;
+    if (drawn_[i] == 0) {
+      drawn_[i] = h;
+      return false;
+    }
+  }
+}
+
 void SoldierPass::Draw() {
   if (list_.empty() || !world_.drawing()) return;
   // How the camera sees: for an orthographic view the screen area of a
@@ -103,6 +127,11 @@ void SoldierPass::Draw() {
     view_ = view;
   }
 
+  // Room for every soldier at under half load.
+  size_t slots = 64;
+  while (slots < list_.size() * 2) slots *= 2;
+  drawn_.assign(slots, 0);
+
   batch_.Begin();
   for (const SoldierInstance& s : list_) {
     GpuMesh* full = MeshOfSkin(s.skin);
@@ -118,6 +147,14 @@ void SoldierPass::Draw() {
     if (degrees == 360) degrees = 0;
     Pose& pose = PoseOf(m, degrees);
     if (pose.indices.empty()) continue;
+    const V4 clip = MulPoint(vp, s.position);
+    const float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1.0f;
+    const int px = int(std::floor((clip.x / w + 1) * 0.5f * float(frame_.width)));
+    const int py = int(std::floor((clip.y / w + 1) * 0.5f * float(frame_.height)));
+    if (DrawnBefore(px, py, pose, s.color)) {
+      ++frame_.stats.soldiersOverdrawn;
+      continue;
+    }
     const std::vector<uint16_t>& channels = pose.ChannelsFor(s.color, s.emission);
     const size_t nv = pose.positions.size() / 3, ni = pose.indices.size();
     MergedVertex* out = batch_.GrowVertices(nv);

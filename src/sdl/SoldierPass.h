@@ -7,6 +7,10 @@
 // every soldier that stands that way, moved and scaled, in its camp's
 // colour. Soldiers a few pixels tall wear their skin's far mesh (about a
 // dozen triangles).
+//
+// A file of soldiers sent together marches in step, so in a big army many
+// stand on the very same pixel in the very same pose and colour; the later
+// ones would only paint those pixels again, and are left out.
 
 #include <cstdint>
 #include <string>
@@ -54,6 +58,9 @@ class SoldierPass {
   };
 
   Pose& PoseOf(GpuMesh* m, int degrees);
+  /// Whether a soldier in `pose` and colour `c` was drawn this frame with
+  /// its base on pixel (x, y); marks it so when it was not.
+  bool DrawnBefore(int x, int y, const Pose& pose, const Color& c);
   GpuMesh* MeshOfSkin(int skin);
 
   RenderFrame& frame_;
@@ -63,4 +70,5 @@ class SoldierPass {
   View view_;
   std::unordered_map<uint64_t, Pose> poses_;  // by mesh and whole degree of heading
   std::vector<GpuMesh*> skins_;               // by skin number
+  std::vector<uint64_t> drawn_;  // open-addressed set of this frame's (pixel, pose, colour)
 };
