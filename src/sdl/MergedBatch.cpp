@@ -24,10 +24,15 @@ void main() { fragColor = vColor; }
 
 }  // namespace
 
-bool MergedBatch::Init(std::string& error) {
-  program_ = LinkProgram(kMergedVertex, kMergedFragment, error);
-  if (!program_) return false;
-  uViewProj_ = gl.GetUniformLocation(program_, "uViewProj");
+bool MergedBatch::Init(std::string& error, const MergedBatch* like) {
+  if (like && like->program_) {
+    program_ = like->program_;
+    uViewProj_ = like->uViewProj_;
+  } else {
+    program_ = LinkProgram(kMergedVertex, kMergedFragment, error);
+    if (!program_) return false;
+    uViewProj_ = gl.GetUniformLocation(program_, "uViewProj");
+  }
   vertexBuffer_.Create();
   indexBuffer_.Create();
   gl.GenVertexArrays(1, &vao_);

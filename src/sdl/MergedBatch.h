@@ -32,7 +32,9 @@ class MergedBatch {
   static constexpr size_t kChunkIndices = 3 * 20000;
 
   explicit MergedBatch(RenderFrame& frame) : frame_(frame) {}
-  bool Init(std::string& error);
+  /// Links the batch's program, or shares the one of `like` (the same
+  /// shaders: linking them again would only lengthen the start).
+  bool Init(std::string& error, const MergedBatch* like = nullptr);
 
   /// Quantises a lit colour (0 to kColorRange) to the vertex format.
   static uint16_t Channel(float v) {

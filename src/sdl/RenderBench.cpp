@@ -246,16 +246,15 @@ double TimeStartUp(const WindowOptions& o) {
   return ms[ms.size() / 2];
 }
 
-/// The first-frame child: window, GL, content and the level's scene, one
-/// frame drawn and finished, then the signal to the parent.
+/// The first-frame child: window, GL, content and the level's scene, then
+/// the first frame drawn and finished, then the signal to the parent. As in
+/// the window's own loop, the first frame is drawn before the first step.
 int RunFirstFrame(const WindowOptions& o) {
   GameWindow win;
   Renderer renderer;
   if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
   StartWindowGame(o);
-  HeadlessDriver driver(float(1.0 / 60.0));
   win.UpdateSize();
-  driver.Frame();
   renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
   gl.Finish();
   if (const char* fd = std::getenv("TINTWAR_BENCH_READY_FD")) {

@@ -25,7 +25,7 @@
 class SoldierPass {
  public:
   SoldierPass(RenderFrame& frame, WorldPass& world) : frame_(frame), world_(world), batch_(frame) {}
-  bool Init(std::string& error) { return batch_.Init(error); }
+  bool Init(std::string& error) { return batch_.Init(error, &world_.merged()); }
 
   /// This batch's soldiers; the scene walk (or the simulation) fills it.
   std::vector<SoldierInstance>& list() { return list_; }

@@ -65,6 +65,8 @@ class WorldPass {
   /// reach it; a model a few pixels across uses the mesh's far version.
   void Add(GpuMesh* m, const Mat4& world, const Color& color, const Color& emission);
   bool empty() const { return used_.empty(); }
+  /// The merged batch, whose program other merged batches may share.
+  const MergedBatch& merged() const { return merged_; }
   /// Whether a sphere (world centre and radius) reaches into the view; one
   /// that does not counts as culled.
   bool InView(const Vec3& center, float radius);
