@@ -23,7 +23,7 @@ class EffectPass {
   /// scene may have filled the registry anew).
   void BeginFrame();
   /// Pieces of all bursts of one batch, at most.
-  static constexpr int kPieceBudget = 1200;
+  static constexpr int kPieceBudget = 600;
 
   /// Takes the effect `p` played by `o` into this batch (the objects must
   /// live until Emit).

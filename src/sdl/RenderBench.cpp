@@ -319,8 +319,10 @@ int RunRenderBench(const WindowOptions& options) {
     int bursts;      // meeting puffs left at once as the measured frames start
   };
   // With a fixed TINTWAR_WORLD_SCALE every case draws at that scale.
-  std::vector<Case> cases = {{0, false, 0}, {500, false, 0}, {2000, false, 0}, {10000, false, 0}};
-  if (automatic) cases.insert(cases.end(), {{2000, true, 0}, {10000, true, 0}});
+  std::vector<Case> cases = {{0, false, 0}, {500, false, 0}, {2000, false, 0}};
+  if (automatic) cases.push_back({2000, true, 0});
+  cases.push_back({10000, false, 0});
+  if (automatic) cases.push_back({10000, true, 0});
   // An army meets: a thousand bursts in the same half second.
   cases.push_back({2000, automatic, 1000});
   for (const Case& c : cases) {
