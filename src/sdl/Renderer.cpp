@@ -36,6 +36,9 @@ struct Renderer::Impl {
   LabelPass labels{frame, font};
   InterfacePass interface{frame, font};
   GLsync previousFrame = nullptr;
+  // The soldiers of this batch the walk found, and the models of those that
+  // are drawn as any objects.
+  std::vector<const SceneObject*> soldierObjects, otherModels;
   WorldScale scale;
   WorldTarget target;
   bool offscreen = false;  // this frame's first world goes to `target`
@@ -60,7 +63,7 @@ void Renderer::Impl::Collect(const SceneObject& o) {
   }
   const SceneObject* skip = nullptr;
   if (frame.haveCamera) {
-    skip = TakeSoldier(o, soldiers.list());
+    if ((skip = SoldierModel(o))) soldierObjects.push_back(&o);
     if (const MeshRenderer* r = o.renderer(); r && r->enabled && !r->mesh.empty()) {
       if (GpuMesh* m = world.Mesh(r->mesh)) {
         const Color c = r->materials.empty() ? Color{1, 1, 1, 1} : r->materials[0].color;
@@ -76,6 +79,8 @@ void Renderer::Impl::Collect(const SceneObject& o) {
 }
 
 void Renderer::Impl::DrawBatch() {
+  FillSoldiers(soldierObjects, soldiers.list(), otherModels);
+  for (const SceneObject* model : otherModels) Collect(*model);
   effects.Emit();
   world.BeginDraw(!soldiers.list().empty());
   soldiers.Draw();
@@ -96,6 +101,8 @@ void Renderer::Impl::DrawBatch() {
 void Renderer::Impl::Reset() {
   world.Reset();
   soldiers.Reset();
+  soldierObjects.clear();
+  otherModels.clear();
   interface.Reset();
   labels.batch().vertices.clear();
 }

@@ -22,48 +22,65 @@ int SkinOfMesh(const std::string& mesh) {
 
 }  // namespace
 
-const SceneObject* TakeSoldier(const SceneObject& o, std::vector<SoldierInstance>& out) {
-  // A soldier: "Soldier(Clone)" with a child "Model" holding one skin copy
-  // whose child "box" draws the skin's mesh in the camp's material.
+const SceneObject* SoldierModel(const SceneObject& o) {
   const std::string& name = o.name();
   if (name.size() < 7 || std::memcmp(name.data(), "Soldier", 7) != 0) return nullptr;
-  const SceneObject* model = nullptr;
   for (const auto& ch : o.children())
-    if (ch->name() == "Model") model = ch.get();
-  if (!model || model->renderer() || model->particles() || model->label()) return nullptr;
-  if (!model->activeSelf()) return model;
-  if (model->children().size() != 1) return nullptr;
-  const SceneObject& skin = *model->children()[0];
-  if (!skin.activeSelf()) return model;
+    if (ch->name() == "Model") return ch.get();
+  return nullptr;
+}
+
+namespace {
+
+enum class Read { Taken, Hidden, Other };
+
+// A soldier: "Soldier(Clone)" with a child "Model" holding one skin copy
+// whose child "box" draws the skin's mesh in the camp's material.
+Read ReadSoldier(const SceneObject& o, const SceneObject& model, std::vector<SoldierInstance>& out) {
+  if (model.renderer() || model.particles() || model.label()) return Read::Other;
+  if (!model.activeSelf()) return Read::Hidden;
+  if (model.children().size() != 1) return Read::Other;
+  const SceneObject& skin = *model.children()[0];
+  if (!skin.activeSelf()) return Read::Hidden;
   if (!IsIdentity(skin) || skin.renderer() || skin.particles() || skin.label() ||
       skin.children().size() != 1)
-    return nullptr;
+    return Read::Other;
   const SceneObject& box = *skin.children()[0];
-  if (!box.activeSelf()) return model;
+  if (!box.activeSelf()) return Read::Hidden;
   const MeshRenderer* r = box.renderer();
   if (!IsIdentity(box) || !box.children().empty() || box.particles() || box.label() || !r)
-    return nullptr;
-  if (!r->enabled) return model;
+    return Read::Other;
+  if (!r->enabled) return Read::Hidden;
   const int skinNumber = SkinOfMesh(r->mesh);
   const Color color = r->materials.empty() ? Color{1, 1, 1, 1} : r->materials[0].color;
-  if (!skinNumber || color.a < 0.999f) return nullptr;
+  if (!skinNumber || color.a < 0.999f) return Read::Other;
   // The model turns about the vertical only; what it stands in may move and
   // scale it evenly, but not turn or stretch it.
-  const Vec3& turn = model->localEulerAngles();
-  if (turn.x != 0 || turn.z != 0 || !Uniform(model->localScale())) return nullptr;
+  const Vec3& turn = model.localEulerAngles();
+  if (turn.x != 0 || turn.z != 0 || !Uniform(model.localScale())) return Read::Other;
   const Mat4 world = o.localToWorld();
   const float* m = world.m;
   const float s = m[0];
   if (!(s > 0) || m[1] != 0 || m[2] != 0 || m[4] != 0 || m[5] != s || m[6] != 0 || m[8] != 0 ||
       m[9] != 0 || m[10] != s)
-    return nullptr;
+    return Read::Other;
   SoldierInstance in;
-  in.position = world.transformPoint(model->localPosition());
+  in.position = world.transformPoint(model.localPosition());
   in.heading = turn.y;
-  in.scale = s * model->localScale().x;
+  in.scale = s * model.localScale().x;
   in.skin = skinNumber;
   in.color = color;
   in.emission = r->materials.empty() ? Color{0, 0, 0, 1} : r->materials[0].emission;
   out.push_back(in);
-  return model;
+  return Read::Taken;
+}
+
+}  // namespace
+
+void FillSoldiers(const std::vector<const SceneObject*>& soldiers,
+                  std::vector<SoldierInstance>& out, std::vector<const SceneObject*>& others) {
+  for (const SceneObject* o : soldiers) {
+    const SceneObject* model = SoldierModel(*o);
+    if (model && ReadSoldier(*o, *model, out) == Read::Other) others.push_back(model);
+  }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Where the soldier pass gets its soldiers from. Soldiers are scene objects
-// today, so the scene walk hands each one to TakeSoldier, which reads the
-// few numbers the pass needs and tells the walk to leave the soldier's model
-// alone. A simulation that keeps its marching soldiers as plain records can
-// fill the same list straight from them instead.
+// today, so the scene walk notes each one (SoldierModel) and leaves its model
+// alone, and FillSoldiers then reads the few numbers the pass needs. A
+// simulation that keeps its marching soldiers as plain records can fill the
+// same list straight from them instead.
 
 #include <vector>
 
@@ -19,8 +19,14 @@ struct SoldierInstance {
   Color emission;
 };
 
-/// When `o` is a soldier whose model stands upright and wears one of the
-/// soldier meshes, adds it to `out` (unless its model is hidden) and returns
-/// its "Model" child, which the scene walk must then skip; otherwise null,
-/// and the walk draws the soldier's parts as any other objects.
-const SceneObject* TakeSoldier(const SceneObject& o, std::vector<SoldierInstance>& out);
+/// The "Model" child of `o` when `o` is a soldier ("Soldier..." with a child
+/// "Model"), else null. Cheap: the scene walk asks it of every object, and
+/// leaves the model of a soldier to FillSoldiers.
+const SceneObject* SoldierModel(const SceneObject& o);
+
+/// Reads the soldiers the walk found (their objects, in walking order):
+/// those whose model stands upright and wears one of the soldier meshes go to
+/// `out` (none for a hidden model); the models of the others go to `others`,
+/// to be drawn as any objects are.
+void FillSoldiers(const std::vector<const SceneObject*>& soldiers,
+                  std::vector<SoldierInstance>& out, std::vector<const SceneObject*>& others);
