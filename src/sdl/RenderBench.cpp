@@ -178,6 +178,7 @@ Part PartOfThisProcess() {
   return Part::Main;
 }
 
+#ifndef __EMSCRIPTEN__
 /// Runs this executable again as `--bench-render` with `part`; with
 /// `readyFd` >= 0 the child's first-frame signal comes through that pipe.
 /// Returns the child's pid (-1 when it could not start).
@@ -245,6 +246,8 @@ double TimeStartUp(const WindowOptions& o) {
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
 }
+
+#endif
 
 /// The first-frame child: window, GL, content and the level's scene, then
 /// the first frame drawn and finished, then the signal to the parent. As in
@@ -389,8 +392,9 @@ int RunRenderBench(const WindowOptions& options) {
   const long peak = PeakMemoryKb();
   std::printf("  peak memory (%s): %.1f MB (target 200)\n", cores, peak / 1024.0);
   pass = pass && peak <= 200 * 1024;
+#ifndef __EMSCRIPTEN__
   if (part == Part::Main) {
-    // The other parts in processes of their own.
+    // The other parts in processes of their own (a browser has none).
     const int twoCores = WaitChild(StartChild(o, "two-cores", nullptr));
     pass = pass && twoCores == 0;
     const double startMs = TimeStartUp(o);
@@ -401,6 +405,7 @@ int RunRenderBench(const WindowOptions& options) {
       std::printf("start-up: no child drew its first frame\n");
     pass = pass && startMs >= 0 && startMs <= 60;
   }
+#endif
   std::printf("render benchmark (%s): %s\n", cores,
               pass ? "all targets met" : "a target was missed");
   std::fflush(stdout);
