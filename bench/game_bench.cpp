@@ -1,8 +1,11 @@
-// A whole fight without a window: level 10 (three computer camps and forts)
-// played for 60 seconds of game time by the player bot at 60 frames a second,
-// everything included (buildings, soldiers, contacts, turrets, the AI and
-// the bot's path searches). Target: at least 500 times faster than real
-// time, that is at most 120 ms for the 3,600 frames.
+// (1) A whole fight without a window: level 10 (three computer camps and
+//     forts) played for 60 seconds of game time by the player bot at 60
+//     frames a second, everything included (buildings, soldiers, contacts,
+//     turrets, the AI and the bot's path searches). Target: at least 500
+//     times faster than real time, that is at most 120 ms for the 3,600 frames.
+// (2) The whole headless game: levels 1 to 10, each played to its end by the
+//     player bot from a fresh store (seed 1), with the scene built and the
+//     end screens shown. Target: at least 4,000 times real time.
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +33,25 @@ double& BestSeconds() {
   return best;
 }
 
+// The whole game's best run: wall seconds and game seconds.
+struct WholeGame {
+  double wall = 0;
+  double game = 0;
+};
+WholeGame& BestWholeGame() {
+  static WholeGame best;
+  return best;
+}
+
 struct Summary {
   ~Summary() {
     if (BestSeconds() > 0)
       std::printf("game: 60 s of level 10 in %.1f ms, %.0f times real time\n", BestSeconds() * 1e3,
                   kFightSeconds / BestSeconds());
+    const WholeGame& w = BestWholeGame();
+    if (w.wall > 0)
+      std::printf("game: levels 1 to 10, %.1f s of play in %.1f ms, %.0f times real time (target 4000)\n",
+                  w.game, w.wall * 1e3, w.game / w.wall);
   }
 } summary;
 
@@ -71,5 +88,34 @@ void BM_Level10Fight(benchmark::State& state) {
       static_cast<double>(soldiersSeen) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Level10Fight)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WholeGame(benchmark::State& state) {
+  Log::SetConsole(false);
+  DataFiles::SetFolder(DataFolder());
+  for (auto _ : state) {
+    double wall = 0, played = 0;
+    for (int level = 1; level <= 10; ++level) {
+      state.PauseTiming();
+      Store::CloseInMemory();
+      HeadlessOptions o;
+      o.level = level;
+      o.autoplay = true;
+      o.levels = 1;
+      o.seconds = 600;
+      o.seed = 1;
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      HeadlessGame game(o);
+      game.Run();
+      wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      played += game.time();
+    }
+    WholeGame& best = BestWholeGame();
+    if (best.wall == 0 || wall < best.wall) best = {wall, played};
+  }
+  state.counters["game_seconds"] = BestWholeGame().game;
+  state.counters["times_real_time"] = BestWholeGame().game / BestWholeGame().wall;
+}
+BENCHMARK(BM_WholeGame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

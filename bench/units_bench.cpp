@@ -1,12 +1,17 @@
-// (1) One frame of a big battle: 5,000 soldiers of four camps marching in
-//     streams around the rows of a 40 x 40 map over their camps' tiles, with
+// (1) One frame of a big battle: 1,000 to 50,000 soldiers of four camps
+//     marching in streams around bands of rows over their camps' tiles, with
 //     the sending buildings growing and the contacts of soldiers with tiles
-//     and each other. Target: at most 3 ms per frame.
+//     and each other. Counters: nanoseconds and heap bytes a soldier.
+//     Targets: the cost a soldier flat (50,000 at most 1.3 times 1,000), at
+//     most 2 ms a frame with 50,000, at most 2 KB a soldier.
 // (2) initGrounds of a 40 x 99 map: buildings, forts, tiles, wall cells,
 //     obstacles, the wall bands and their copies. Target: at most 20 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,19 +33,32 @@
 
 namespace {
 
-std::map<std::string, double>& Results() {
-  static std::map<std::string, double> r;
+// Battle figures by soldier count: seconds per frame and heap bytes per soldier.
+struct BattleResult {
+  double frame = 0;
+  double bytes = 0;
+};
+std::map<int, BattleResult>& Results() {
+  static std::map<int, BattleResult> r;
   return r;
+}
+double& BuildSeconds() {
+  static double b = 0;
+  return b;
 }
 
 struct Summary {
   Summary() { Results(); }  // built first, so the results outlive this summary
   ~Summary() {
-    auto& r = Results();
-    if (r.count("frame"))
-      std::printf("units: battle frame with 5000 soldiers %.3f ms (target 3 ms)\n", r["frame"] * 1e3);
-    if (r.count("build"))
-      std::printf("units: initGrounds of a 40 x 99 map %.3f ms (target 20 ms)\n", r["build"] * 1e3);
+    const auto& r = Results();
+    for (const auto& [n, b] : r)
+      std::printf("units: battle frame with %d soldiers %.3f ms, %.1f ns and %.0f bytes a soldier\n", n,
+                  b.frame * 1e3, b.frame * 1e9 / n, b.bytes);
+    if (r.count(1000) && r.count(50000))
+      std::printf("units: ns a soldier at 50000 / at 1000: %.2f (target at most 1.3)\n",
+                  r.at(50000).frame / 50000 / (r.at(1000).frame / 1000));
+    if (BuildSeconds() > 0)
+      std::printf("units: initGrounds of a 40 x 99 map %.3f ms (target 20 ms)\n", BuildSeconds() * 1e3);
   }
 } summary;
 
@@ -103,64 +121,91 @@ std::string LevelText(const std::vector<std::string>& rows, int width) {
 
 // ------------------------------------------------------------------ battle
 
-constexpr int kWidth = 40;
-constexpr int kRows = 40;
-constexpr int kPerLoop = 250;  // 20 loops x 250 = 5,000 soldiers
+constexpr int kBandColumns = 40;   // cells of one band's row, its building included
+constexpr int kBandsPerBlock = 20; // bands stacked in one block of 40 rows
+constexpr int kPerBand = 250;      // soldiers marching around one band
 
-// Loop k (rows 2k and 2k + 1) belongs to camp k % 4: its building stands in
-// column 0 of row 2k and its soldiers circle the two rows (right along the
-// upper, left along the lower), in waves of three side by side 0.15 s apart,
-// as a long troop stream marches. Neighbouring loops are one cell apart, so
-// soldiers of different camps do not meet.
+// Heap bytes in use (glibc's count, allocator overhead included).
+double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+
+// Band k (rows 2r and 2r + 1 of its block, r = k % 20) belongs to camp
+// k % 4: its building stands in the block's first column of row 2r and its
+// soldiers circle the two rows (right along the upper, left along the
+// lower), in waves of three side by side 0.15 s apart, as a long troop
+// stream marches. Neighbouring bands are one cell apart, so soldiers of
+// different camps do not meet. More soldiers make more bands at the same
+// density: blocks of 20 bands stand side by side, an empty column between
+// them. 5,000 soldiers are one block of 40 x 40 cells.
 void BM_UnitsBattleFrame(benchmark::State& state) {
+  const int soldiers = static_cast<int>(state.range(0));
+  const int bands = soldiers / kPerBand;
+  const int blocks = (bands + kBandsPerBlock - 1) / kBandsPerBlock;
+  const int rowsUsed = 2 * std::min(bands, kBandsPerBlock);
+  const int width = blocks * (kBandColumns + 1) - 1;
   const char* camps[4] = {"2", "3", "4", "5"};
   const char* tags[4] = {"Our", "Enemy1", "Enemy2", "Enemy3"};
+  auto bandOf = [&](int x, int y) { return (x / (kBandColumns + 1)) * kBandsPerBlock + y / 2; };
   std::vector<std::string> rows;
-  for (int y = 0; y < kRows; ++y) {
-    const char* c = camps[(y / 2) % 4];
-    std::string row = std::string(c) + (y % 2 ? ":00" : ":50");
-    for (int x = 1; x < kWidth; ++x) {
-      row += ',';
-      row += c;
-      row += ":00";
+  for (int y = 0; y < rowsUsed; ++y) {
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+      if (x) row += ',';
+      const int band = bandOf(x, y);
+      if (x % (kBandColumns + 1) == kBandColumns || band >= bands) {
+        row += '0';
+        continue;
+      }
+      row += camps[band % 4];
+      row += x % (kBandColumns + 1) == 0 && y % 2 == 0 ? ":50" : ":00";
     }
     rows.push_back(row);
   }
-  Slot s = MakeSlot(LevelText(rows, kWidth));
+  Slot s = MakeSlot(LevelText(rows, width));
   if (!s.scripts->initGrounds()) {
     state.SkipWithError("level refused");
     return;
   }
   // Tiles made from the one ground template are tagged "Ground"; hand each
-  // loop's tiles to its camp, as if its soldiers had dyed them.
-  for (int y = 0; y < kRows; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (x > 0 || y % 2) s.scripts->gameMapArray[x][y]->setTag(tags[(y / 2) % 4]);
+  // band's tiles to its camp, as if its soldiers had dyed them.
+  std::vector<SceneObject*> senders;
+  for (int y = 0; y < rowsUsed; ++y)
+    for (int x = 0; x < width; ++x) {
+      SceneObject* cell = s.scripts->gameMapArray[x][y].get();
+      if (!cell) continue;
+      const int band = bandOf(x, y);
+      if (x % (kBandColumns + 1) > 0 || y % 2) cell->setTag(tags[band % 4]);
+    }
 
   PlayerData::GetInstance().isfighting = true;
   SceneObject* soldierTemplate = Resources::Template(ScenePaths::kSoldier);
-  std::vector<int> loopCells;  // one lap of loop 0, without the building
-  for (int x = 1; x < kWidth; ++x) loopCells.push_back(x * 100);
-  for (int x = kWidth - 1; x >= 1; --x) loopCells.push_back(x * 100 + 1);
-  for (int k = 0; k < kRows / 2; ++k) {
-    const int y = 2 * k;
-    std::vector<int> walk{y};
+  const double heapBefore = HeapInUse();
+  for (int band = 0; band < bands; ++band) {
+    const int x0 = (band / kBandsPerBlock) * (kBandColumns + 1);
+    const int y = 2 * (band % kBandsPerBlock);
+    std::vector<int> lap;  // one lap of the band, without the building
+    for (int x = 1; x < kBandColumns; ++x) lap.push_back((x0 + x) * 100 + y);
+    for (int x = kBandColumns - 1; x >= 1; --x) lap.push_back((x0 + x) * 100 + y + 1);
+    std::vector<int> walk{x0 * 100 + y};
     while (walk.size() < 320)
-      for (int cell : loopCells) walk.push_back(cell + y);
-    std::vector<int> goalFirst(walk.rbegin(), walk.rend());
-    SquarCore* sender = s.scripts->gameMapArray[0][y]->getComponent<SquarCore>();
-    sender->path = goalFirst;
+      for (int cell : lap) walk.push_back(cell);
+    SceneObject* building = s.scripts->gameMapArray[x0][y].get();
+    SquarCore* sender = building->getComponent<SquarCore>();
+    sender->path.assign(walk.rbegin(), walk.rend());
+    senders.push_back(building);
     const float lanes[3] = {0.25f, 0, -0.25f};
-    for (int i = 0; i < kPerLoop; ++i) sender->CreateSoldiers(soldierTemplate, Vec3(0, 0, lanes[i % 3]), sender->object());
+    for (int i = 0; i < kPerBand; ++i)
+      sender->CreateSoldiers(soldierTemplate, Vec3(0, 0, lanes[i % 3]), building);
   }
-  Scene::Current().Step(1.0f / 60);  // the soldiers start
-  // Spread each loop's soldiers along their road, a wave every 0.15 s.
-  for (int k = 0; k < kRows / 2; ++k) {
+  // Spread each band's soldiers along their road, a wave every 0.15 s, as if
+  // they had marched for a while (their first step moves them there).
+  for (SceneObject* building : senders) {
     int i = 0;
-    for (const auto& child : s.scripts->gameMapArray[0][2 * k]->children())
-      if (Soldier* soldier = child->getComponent<Soldier>()) soldier->m_timer = 0.15f * static_cast<float>(i++ / 3);
+    for (const auto& child : building->children())
+      if (Soldier* soldier = child->getComponent<Soldier>())
+        soldier->m_timer = 0.15f * static_cast<float>(i++ / 3);
   }
   for (int i = 0; i < 10; ++i) Scene::Current().Step(1.0f / 60);
+  const double heapAfter = HeapInUse();
 
   double total = 0;
   for (auto _ : state) {
@@ -170,12 +215,15 @@ void BM_UnitsBattleFrame(benchmark::State& state) {
   }
 
   int alive = 0;
-  for (int k = 0; k < kRows / 2; ++k)
-    for (const auto& child : s.scripts->gameMapArray[0][2 * k]->children())
-      alive += child->getComponent<Soldier>() != nullptr;
+  for (SceneObject* building : senders)
+    for (const auto& child : building->children()) alive += child->getComponent<Soldier>() != nullptr;
   state.counters["soldiers"] = alive;
   state.counters["shapes"] = Physics::LastContactShapeCount();
-  if (state.iterations()) Results()["frame"] = total / static_cast<double>(state.iterations());
+  if (!state.iterations()) return;
+  const double perFrame = total / static_cast<double>(state.iterations());
+  state.counters["ns_per_soldier"] = perFrame * 1e9 / soldiers;
+  state.counters["bytes_per_soldier"] = (heapAfter - heapBefore) / soldiers;
+  Results()[soldiers] = {perFrame, (heapAfter - heapBefore) / soldiers};
 }
 
 // ------------------------------------------------------------------ build
@@ -233,10 +281,13 @@ void BM_UnitsInitGrounds(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["objects"] = static_cast<double>(objects);
-  if (state.iterations()) Results()["build"] = total / static_cast<double>(state.iterations());
+  if (state.iterations()) BuildSeconds() = total / static_cast<double>(state.iterations());
 }
 
 }  // namespace
 
-BENCHMARK(BM_UnitsBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_UnitsBattleFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_UnitsBattleFrame)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_UnitsBattleFrame)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_UnitsBattleFrame)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(150);
 BENCHMARK(BM_UnitsInitGrounds)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "ai/ScriptTables.h"
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "feedback/Guide.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
@@ -275,7 +275,7 @@ void EnemyAI::DecisionPass(int c) {
   EnemySquar* squar = source->getComponent<EnemySquar>();
   if (!squar) return;
   ChangeActionNum(c, 1);
-  Trace::Event("ai_order", {{"camp", CampTag(c)},
+  Events::Report("ai_order", {{"camp", CampTag(c)},
                             {"source", s},
                             {"target", Coordinate(target)},
                             {"troops", sourceNum},
@@ -294,12 +294,12 @@ void EnemyAI::IsEnd() {
   MapScripts* scripts = object()->getComponent<MapScripts>();
   if (myCamp.empty()) {
     endHandled = true;
-    Trace::Event("level_end",
+    Events::Report("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "lose"}});
     if (scripts) StartSequence(scripts->VictoryCamera(1));
   } else if (myCamp.size() + fortCamp.size() == live) {
     endHandled = true;
-    Trace::Event("level_end",
+    Events::Report("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "win"}});
     if (scripts) StartSequence(scripts->VictoryCamera(2));
   }
@@ -344,13 +344,13 @@ void EnemyAI::AIAction(float time) {
       // is no route at this moment): the step is spent and the track moves on.
       Log::Info("script step skipped: " + FloatText(S) + "," + FloatText(G) +
                 (squar ? " (no route)" : " (no computer building on the source cell)"));
-      Trace::Event("script_skip",
+      Events::Report("script_skip",
                    {{"track", static_cast<int>(k)}, {"step", n}, {"source", from}, {"target", to}});
       ainumst[k] += 1;
       continue;
     }
 
-    Trace::Event("script_step", {{"track", static_cast<int>(k)},
+    Events::Report("script_step", {{"track", static_cast<int>(k)},
                                  {"step", n},
                                  {"source", from},
                                  {"target", to},

@@ -6,6 +6,7 @@
 #include "ai/EnemyAI.h"
 #include "app/PlayerBot.h"
 #include "app/Trace.h"
+#include "platform/Events.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/GameReset.h"
@@ -36,7 +37,7 @@ void HeadlessGame::Tap(const SceneObject* button) {
   Ui::ScreenRect(*button, center, size);
   driver_.Tap(center);
   lastButton_ = time_;
-  Trace::Event("tap", {{"name", button->name()}});
+  Events::Report("tap", {{"name", button->name()}});
 }
 
 void HeadlessGame::PressButtons() {
@@ -132,7 +133,7 @@ void HeadlessGame::ObserveSoldiers() {
     for (const auto& child : b->children()) {
       const Soldier* soldier = child ? child->getComponent<Soldier>() : nullptr;
       if (!soldier || soldier->camp != 1) continue;
-      Trace::Event("soldier",
+      Events::Report("soldier",
                    {{"camp", child->tag()}, {"skin", WornSkin(*child)}, {"source", NodeIdOf(*b)}});
       soldierSeen_ = true;
       return;
@@ -162,7 +163,7 @@ void HeadlessGame::ObserveDoll() {
   }
   if (dollHalted_ && !game.isstop && !game.isdes) {
     dollHalted_ = false;
-    Trace::Event("doll_clear", {{"before", dollBefore_}, {"after", SoldiersOnBoard()}});
+    Events::Report("doll_clear", {{"before", dollBefore_}, {"after", SoldiersOnBoard()}});
   }
 }
 
@@ -184,14 +185,14 @@ void HeadlessGame::ObserveBoard() {
     SceneObject* b = seen.building.get();
     if (!b) continue;
     if (b->tag() != seen.tag) {
-      Trace::Event("capture", {{"cell", NodeIdOf(*b)}, {"from", seen.tag}, {"to", b->tag()}});
+      Events::Report("capture", {{"cell", NodeIdOf(*b)}, {"from", seen.tag}, {"to", b->tag()}});
       seen.tag = b->tag();
     }
     const std::vector<int>* path = nullptr;
     if (const OurSquar* o = b->getComponent<OurSquar>(); o && o->OutSoldier) path = &o->path;
     if (const EnemySquar* e = b->getComponent<EnemySquar>(); e && e->actionAI) path = &e->path;
     if (path && !path->empty() && *path != seen.path) {
-      Trace::Event("dispatch", {{"camp", b->tag()},
+      Events::Report("dispatch", {{"camp", b->tag()},
                                 {"source", path->back()},
                                 {"target", path->front()},
                                 {"path", static_cast<int>(path->size())}});

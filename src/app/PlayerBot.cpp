@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ai/EnemyAI.h"
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/PlayerData.h"
@@ -98,7 +98,7 @@ void PlayerBot::TapElement(const SceneObject& element, const std::string& name, 
   driver_.Tap(center);
   framesLeft_ = 3;  // the press and the release of the tap
   lastTap_ = now;
-  Trace::Event("tap", {{"name", name}});
+  Events::Report("tap", {{"name", name}});
 }
 
 bool PlayerBot::OnScreens(double now, const GameSceneRefs& refs) {

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <variant>
 
+#include "platform/Events.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 
@@ -59,27 +61,40 @@ std::string Quote(const std::string& text) {
   return out + "\"";
 }
 
-}  // namespace
-
-Field::Field(std::string k, int v) : key(std::move(k)), json(std::to_string(v)) {}
-Field::Field(std::string k, long v) : key(std::move(k)), json(std::to_string(v)) {}
-Field::Field(std::string k, float v) : key(std::move(k)) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  json.assign(buf, res.ptr);
-}
-Field::Field(std::string k, double v) : key(std::move(k)), json(Number(v)) {}
-Field::Field(std::string k, bool v) : key(std::move(k)), json(v ? "true" : "false") {}
-Field::Field(std::string k, const char* v) : key(std::move(k)), json(Quote(v ? v : "")) {}
-Field::Field(std::string k, const std::string& v) : key(std::move(k)), json(Quote(v)) {}
-Field::Field(std::string k, const std::vector<int>& v) : key(std::move(k)) {
-  json.push_back('[');
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (i) json.push_back(',');
-    json.append(std::to_string(v[i]));
+// A field's value as JSON.
+struct Json {
+  std::string& out;
+  void operator()(long v) const { out.append(std::to_string(v)); }
+  void operator()(float v) const {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
   }
-  json.push_back(']');
+  void operator()(double v) const { out.append(Number(v)); }
+  void operator()(bool v) const { out.append(v ? "true" : "false"); }
+  void operator()(const std::string& v) const { out.append(Quote(v)); }
+  void operator()(const std::vector<int>& v) const {
+    out.push_back('[');
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out.push_back(',');
+      out.append(std::to_string(v[i]));
+    }
+    out.push_back(']');
+  }
+};
+
+void Write(const std::string& name, std::initializer_list<Events::Field> fields);
+
+// The trace listens to the game's events while a file or a capture takes them.
+void Follow() {
+  const State& s = state();
+  if (s.file || s.capture)
+    Events::Listen(&Write);
+  else
+    Events::Listen(nullptr);
 }
+
+}  // namespace
 
 bool Open(const std::string& path) {
   State& s = state();
@@ -87,8 +102,10 @@ bool Open(const std::string& path) {
   s.file = std::fopen(path.c_str(), "w");
   if (!s.file) {
     Log::Error("trace: cannot write " + path);
+    Follow();
     return false;
   }
+  Follow();
   return true;
 }
 
@@ -96,6 +113,7 @@ void StartCapture() {
   State& s = state();
   s.capture = true;
   s.lines.clear();
+  Follow();
 }
 
 const std::vector<std::string>& Captured() { return state().lines; }
@@ -107,6 +125,7 @@ void Close() {
     s.file = nullptr;
   }
   s.capture = false;
+  Follow();
 }
 
 bool Enabled() {
@@ -114,7 +133,8 @@ bool Enabled() {
   return s.file || s.capture;
 }
 
-void Event(const std::string& name, std::initializer_list<Field> fields) {
+namespace {
+void Write(const std::string& name, std::initializer_list<Events::Field> fields) {
   State& s = state();
   if (!s.file && !s.capture) return;
   // Game time is rounded to the microsecond so that two runs print the same text.
@@ -123,11 +143,11 @@ void Event(const std::string& name, std::initializer_list<Field> fields) {
                 Time::time());
   std::string line(buf);
   line.append(Quote(name));
-  for (const Field& f : fields) {
+  for (const Events::Field& f : fields) {
     line.push_back(',');
     line.append(Quote(f.key));
     line.push_back(':');
-    line.append(f.json);
+    std::visit(Json{line}, f.value);
   }
   line.push_back('}');
   if (s.file) {
@@ -136,5 +156,6 @@ void Event(const std::string& name, std::initializer_list<Field> fields) {
   }
   if (s.capture) s.lines.push_back(std::move(line));
 }
+}  // namespace
 
 }  // namespace Trace

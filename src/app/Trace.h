@@ -5,7 +5,9 @@
 // the event's own fields, e.g.
 //   {"frame":181,"t":3.017,"event":"dispatch","camp":"Enemy1","source":603,"target":306,"path":4}
 //
-// Any class may report an event; when no trace is open the call costs one test.
+// Game code reports events on the engine's channel (Events::Report in
+// platform/Events.h); while a file or a capture is open the trace listens
+// there and writes each event as one line.
 //
 // Events in use, their fields, and when they are written (cells are node
 // ids, x * 100 + y):
@@ -33,26 +35,10 @@
 //   skin_close   soldier, decoration: the skin screen closed (skins now in use).
 //   sound        on: the player switched the sound off or on.
 
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace Trace {
-
-/// One field of an event: a key and its value already written as JSON.
-struct Field {
-  std::string key;
-  std::string json;
-  Field(std::string k, int v);
-  Field(std::string k, long v);
-  Field(std::string k, float v);
-  Field(std::string k, double v);
-  Field(std::string k, bool v);
-  Field(std::string k, const char* v);
-  Field(std::string k, const std::string& v);
-  Field(std::string k, const std::vector<int>& v);
-};
 
 /// Starts writing to a file (replacing it). False, with one error log line,
 /// when the file cannot be opened.
@@ -65,8 +51,5 @@ const std::vector<std::string>& Captured();
 void Close();
 /// True while a file or a capture takes the lines.
 bool Enabled();
-
-/// Reports one event. Cheap when the trace is off.
-void Event(const std::string& name, std::initializer_list<Field> fields = {});
 
 }  // namespace Trace

@@ -52,8 +52,10 @@ void MakeSkins() {
   }
 }
 
-// The soldier: "Model" for the skin (turned to the heading), "yan_2" with
-// the hidden dye effects "ranse_0".."ranse_3" of camps 1..4.
+// The soldier: "Model" for the skin (turned to the heading), made on demand. Its dye
+// effects, "yan_2" with the hidden "ranse_0".."ranse_3" of camps 1..4, are a
+// template of their own that a soldier copies onto itself only when it dyes
+// a tile: most soldiers never do, and thousands march at once.
 void MakeSoldier() {
   SceneObject* s = Resources::NewTemplate(ScenePaths::kSoldier, "Soldier");
   // 0.24 across: side by side in a wave (0.25 apart) soldiers do not touch.
@@ -61,7 +63,11 @@ void MakeSoldier() {
   s->addComponent<Soldier>();
   SceneObject* model = Resources::NewTemplateChild(s, "Model");
   model->setLocalPosition(Vec3(0, kStandY, 0));
-  SceneObject* yan2 = Resources::NewTemplateChild(s, "yan_2");
+  // A soldier makes its "Model" and skin only when something asks for them;
+  // until then it is drawn as its stand-in (SetCamp picks mesh and colour).
+  s->setChildrenOnDemand(true);
+  s->addStandIn()->offset = model->localPosition();
+  SceneObject* yan2 = Resources::NewTemplate(EffectPaths::kSoldierDye, "yan_2");
   yan2->setLocalPosition(Vec3(0, kStandY + 0.02f, 0));
   for (int i = 0; i < 4; ++i) {
     SceneObject* dye = Resources::NewTemplateChild(yan2, "ranse_" + std::to_string(i));

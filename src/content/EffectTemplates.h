@@ -13,6 +13,9 @@ inline constexpr const char* kLaser = "Prefabs/Effect/laser";
 inline constexpr const char* kDoll = "Prefabs/Effect/doll";
 inline constexpr const char* kYan = "Prefabs/Effect/yan";    // soldiers meeting
 inline constexpr const char* kYan2 = "Prefabs/Effect/yan2";  // halted soldier cleared
+// A soldier's dye effects "yan_2" (with "ranse_0".."ranse_3"), made on it
+// when it dyes a tile.
+inline constexpr const char* kSoldierDye = "Prefabs/Effect/soldier_dye";
 inline constexpr const char* kScore = "Prefabs/Effect/score";
 inline constexpr const char* kWin = "Prefabs/Effect/win";
 inline constexpr const char* kSkinItem = "Prefabs/UI/skinitem";

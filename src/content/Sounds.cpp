@@ -1,11 +1,13 @@
-// The game's sound clips, synthesised in code: a soft touch click, a bright
-// capture chime, a looping background phrase and four cannon thumps
+// The game's sound clips, synthesised in code (once a process, or read from
+// the file the build baked): a soft touch click, a bright capture chime, a
+// looping background phrase and four cannon thumps
 // ("Music/s_conon_0".."3"). Mono 16-bit at 22050 Hz.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Content.h"

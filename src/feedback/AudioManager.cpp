@@ -1,6 +1,6 @@
 #include "feedback/AudioManager.h"
 
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "platform/Features.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -79,7 +79,7 @@ void AudioManager::PlaSoundByName(const std::string& name) {
 
 bool AudioManager::ToggleSound() {
   SetSoundOn(!soundIsOn);
-  Trace::Event("sound", {{"on", soundIsOn}});
+  Events::Report("sound", {{"on", soundIsOn}});
   return soundIsOn;
 }
 

@@ -1,6 +1,6 @@
 #include "feedback/Guide.h"
 
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "flow/PlayerData.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -11,7 +11,7 @@ void Guide::Update(float dt) {
   (void)dt;
   if (stopguide && !stopSeen_) {
     stopSeen_ = true;
-    Trace::Event("guide", {{"step", "stop"}});
+    Events::Report("guide", {{"step", "stop"}});
   }
   if (!isguide || stopguide) return;
   isguide = false;
@@ -25,7 +25,7 @@ void Guide::Update(float dt) {
   }
   hand->setActive(true);
   hand->setLocalPosition(Vec3(45, -330, 0));
-  Trace::Event("guide", {{"step", "hand"}});
+  Events::Report("guide", {{"step", "hand"}});
   // Cells 306 and 3: from a building of the player's towards the first target.
   StartSequence(HandClick(Vec3(3, -0.25f, -6), Vec3(0, -0.25f, -3)));
 }

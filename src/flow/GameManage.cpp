@@ -1,7 +1,7 @@
 #include "flow/GameManage.h"
 
 #include "ai/EnemyAI.h"
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/PlayerData.h"
@@ -147,7 +147,7 @@ void GameManage::showNextLevel() {
 void GameManage::LoseClick() {
   GameData& game = GameData::GetInstance();
   const int now = game.nowmap;
-  Trace::Event("button", {{"name", "rePlayBtn"}});
+  Events::Report("button", {{"name", "rePlayBtn"}});
   if (MapScripts* scripts = RebuildSlot(now)) scripts->startAI();
 }
 
@@ -163,7 +163,7 @@ MapScripts* GameManage::RebuildSlot(int mapnum) {
 }
 
 void GameManage::NextClick() {
-  Trace::Event("button", {{"name", "nextBtn"}});
+  Events::Report("button", {{"name", "nextBtn"}});
   initUI();
   const int now = GameData::GetInstance().nowmap;
   Show(ObjectRef(Slot(now)), true);
@@ -172,9 +172,9 @@ void GameManage::NextClick() {
 }
 
 void GameManage::OpenSkin() {
-  Trace::Event("button", {{"name", "skinbtn"}});
+  Events::Report("button", {{"name", "skinbtn"}});
   SkinData& skins = SkinData::GetInstance();
-  Trace::Event("skin_open", {{"level", PlayerData::GetInstance().getLevelInfo()},
+  Events::Report("skin_open", {{"level", PlayerData::GetInstance().getLevelInfo()},
                              {"soldier", skins.GetSkin(0, 1)},
                              {"decoration", skins.GetSkin(0, 2)}});
   Show(skinshop, true);

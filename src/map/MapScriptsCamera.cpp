@@ -3,7 +3,7 @@
 // to the next level in the other slot. They also keep the camera offsets in
 // GameData, so that the next build's camera fit starts where they left it.
 
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/GameScene.h"
@@ -56,7 +56,7 @@ void MapScripts::startAI() {
   StartSequence(VictoryCamera(4));
   PlayerData::GetInstance().isfighting = true;
   SkinData::GetInstance().isrefresh = false;
-  Trace::Event("level_start", {{"level", PlayerData::GetInstance().getLevelInfo()},
+  Events::Report("level_start", {{"level", PlayerData::GetInstance().getLevelInfo()},
                                {"slot", GameData::GetInstance().nowmap}});
 }
 

@@ -6,8 +6,10 @@
 // Game components derive from ComponentOf<T> (which supplies the deep copy
 // used when a template is copied). Fields are plain public members.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/SceneObject.h"
@@ -44,6 +46,8 @@ class Component {
   virtual void OnTriggerEnter(SceneObject* other) { (void)other; }
   /// A trigger contact with `other` ends.
   virtual void OnTriggerExit(SceneObject* other) { (void)other; }
+  /// The object's children on demand were just made (SceneObject.h).
+  virtual void OnChildrenMade() {}
 
   /// Deep copy for template copies; ComponentOf<T> implements it.
   virtual std::unique_ptr<Component> clone() const = 0;
@@ -65,6 +69,15 @@ class Component {
 
   bool started() const { return started_; }
   bool removed() const { return removed_; }
+  /// False for a component class that has no per-frame step of its own: the
+  /// frame loop passes it over.
+  bool steps() const { return steps_; }
+  /// False for a class that does not handle contact begins (or ends): the
+  /// contact step does not call it for them.
+  bool hearsEnter() const { return hears_ & 1; }
+  bool hearsExit() const { return hears_ & 2; }
+  /// For a component made as ComponentOf<T>: T's key (see ComponentKey), else null.
+  const void* typeKey() const { return typeKey_; }
 
   // --- used by the engine
   /// A fresh copy's engine state: on `owner`, not started, not removed, not registered.
@@ -76,6 +89,11 @@ class Component {
   }
   void markRemoved() { removed_ = true; }
 
+ protected:
+  bool steps_ = true;
+  uint8_t hears_ = 3;  // 1: contact begins, 2: contact ends
+  const void* typeKey_ = nullptr;
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -85,9 +103,44 @@ class Component {
   long order_ = 0;  // creation order, for the stable per-frame order
 };
 
+/// One address per component class T, telling a T without a dynamic cast.
+template <class T>
+const void* ComponentKey() {
+  static const char key = 0;
+  return &key;
+}
+
+template <class T>
+class ComponentOf;
+
+/// The component as a T, or null. A class made as ComponentOf<T> is told by
+/// its key (classes derived from it again are Ts as well, and their key is
+/// T's); any other class by a dynamic cast.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<ComponentOf<T>, T>)
+    return c->typeKey() == ComponentKey<T>() ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
+/// The base of a component class T: `class T : public ComponentOf<T>`. It
+/// copies T for template copies and notes which of the per-frame step and
+/// the contact handlers T declares, so that the frame skips the others. A
+/// class derived again from such a T is copied, stepped and told of contacts
+/// as T is.
 template <class T>
 class ComponentOf : public Component {
  public:
+  ComponentOf() {
+    typeKey_ = ComponentKey<T>();
+    // A class that declares no Update of its own (nor has a base that does)
+    // names Component's through &T::Update.
+    steps_ = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+    using Handler = void (Component::*)(SceneObject*);
+    hears_ = uint8_t((std::is_same_v<decltype(&T::OnTriggerEnter), Handler> ? 0 : 1) |
+                     (std::is_same_v<decltype(&T::OnTriggerExit), Handler> ? 0 : 2));
+  }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));
   }

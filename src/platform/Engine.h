@@ -4,6 +4,7 @@
 #include "platform/DataFiles.h"
 #include "platform/Features.h"
 #include "platform/Haptics.h"
+#include "platform/Events.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Physics.h"

@@ -64,7 +64,7 @@ struct UiElement {
 /// A trigger shape for contacts and ray tests. Centre and size are in the
 /// object's own space and follow its world position and scale (rotation is
 /// ignored: shapes are axis-aligned).
-struct alignas(64) TriggerShape {  // one cache line: read by every contact step
+struct TriggerShape {
   enum class Kind { Box, Sphere };
   Kind kind = Kind::Box;
   Vec3 center{0, 0, 0};
@@ -102,6 +102,18 @@ struct Animator {
   double startTime = 0;
   int playCount = 0;
   void play(const std::string& name, int layer, float normalizedTime);
+};
+
+/// What the renderer draws for an object whose children are still to be made
+/// (SceneObject's children on demand): one mesh in one colour, offset and
+/// turned from the object. Once the children are made they are drawn instead.
+struct StandIn {
+  std::string mesh;
+  Color color{1, 1, 1, 1};
+  Color emission{0, 0, 0, 1};
+  Vec3 offset{0, 0, 0};
+  Vec3 turn{0, 0, 0};  // Euler angles in degrees
+  bool shown = true;
 };
 
 struct SoundClip;

@@ -1,7 +1,8 @@
 #pragma once
 // Ray tests against trigger shapes, and the camera's conversions between
 // world and screen. Contacts themselves are found by the scene in step 5 of
-// every frame (uniform-grid broad phase, then exact overlap tests); a begin is
+// every frame (shapes at rest kept in a table between frames, see
+// ContactTable.h, then exact overlap tests); a begin is
 // reported once per overlap, to both objects, in a deterministic order
 // (pairs sorted by the objects' creation numbers). Objects that are hidden,
 // destroyed or marked for destruction take no part; their pairs end without

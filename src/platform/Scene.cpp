@@ -12,7 +12,6 @@
 
 namespace SceneDetail {
 long& NextObjectId();
-void EnterScene(SceneObject* o, Scene& scene);
 }  // namespace SceneDetail
 
 namespace {
@@ -37,7 +36,6 @@ Scene::~Scene() {
   // Coroutine frames first: they may hold references into objects.
   SceneDetail::DestroySequenceFrames(*impl_, true);
   impl_->tweens.clear();
-  impl_->pairs.clear();
   roots_.clear();
   impl_->graveyard.clear();
 }
@@ -69,6 +67,7 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
   SceneObject* o = owned.get();
   o->engine_->enterFrame = Time::frameCount();
   if (parent) {
+    parent->makeChildren();
     o->parent_ = parent;
     o->engine_->inScene = parent->engine_->inScene;
     parent->children_.push_back(std::move(owned));
@@ -79,7 +78,7 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
   return o;
 }
 
-namespace {
+namespace SceneDetail {
 std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
                                       std::vector<Component*>& clones) {
   auto to = std::make_unique<SceneObject>(from.name());
@@ -92,10 +91,17 @@ std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
     clones.push_back(copy.get());
     to->adoptComponent(std::move(copy));
   }
-  for (auto& ch : from.children()) to->adoptChild(CopyTree(*ch, map, clones));
+  // A copy of a template with children on demand (or of such a copy that
+  // has not made them yet) makes them from the template when asked.
+  if (from.childrenOnDemand())
+    to->makeChildrenFrom(&from);
+  else if (from.childrenPending())
+    to->makeChildrenFrom(from.childrenFrom());
+  else
+    for (auto& ch : from.children()) to->adoptChild(CopyTree(*ch, map, clones));
   return to;
 }
-}  // namespace
+}  // namespace SceneDetail
 
 SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent) {
   if (!original) {
@@ -104,7 +110,7 @@ SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent
   }
   CopyMap map;
   std::vector<Component*> clones;
-  std::unique_ptr<SceneObject> copy = CopyTree(*original, map, clones);
+  std::unique_ptr<SceneObject> copy = SceneDetail::CopyTree(*original, map, clones);
   copy->setName(original->name() + "(Clone)");
   for (Component* c : clones) c->onCopied(map);
   SceneObject* raw = copy.get();
@@ -126,6 +132,7 @@ void Scene::Destroy(SceneObject* object) {
     return;
   }
   MarkSubtree(object);
+  SceneDetail::WakeShapes(object);
   impl_->pendingDestroy.emplace_back(object);
 }
 
@@ -140,6 +147,7 @@ void Scene::Destroy(SceneObject* object, float delaySeconds) {
 
 namespace {
 void KillSubtree(SceneObject* o) {
+  ++SceneDetail::ShowEpoch();
   o->destroyedFlag() = true;
   if (auto token = o->aliveToken()) *token = false;
   for (auto& c : o->components()) c->markRemoved();
@@ -166,6 +174,7 @@ void Scene::DestroyImmediate(SceneObject* object) {
   // running code (a contact handler, an Update) stay valid.
   impl_->graveyard.push_back(std::move(*it));
   from->erase(it);
+  SceneDetail::WakeShapes(object);
   KillSubtree(object);
   object->parent_ = nullptr;
   impl_->componentsDirty = true;
@@ -202,6 +211,7 @@ void Scene::registerComponent(Component* c) {
   if (c->order_ != 0) return;
   c->order_ = impl_->nextComponentOrder++;
   components_.push_back(c);
+  if (c->steps()) stepping_.push_back(c);
   if (!c->started_) impl_->pendingStart.push_back(c);
 }
 
@@ -209,8 +219,7 @@ void Scene::registerShape(SceneObject* o) {
   if (o->engine_->shapeRegistered) return;
   o->engine_->shapeRegistered = true;
   impl_->shapeObjects.push_back(o);
-  if (o->id() < impl_->lastShapeId) impl_->shapesNeedSort = true;
-  impl_->lastShapeId = std::max(impl_->lastShapeId, o->id());
+  o->engine_->shapeSlot = impl_->contacts.add(o, o->id());
 }
 
 void Scene::scheduleSequence(std::shared_ptr<SequenceState> s) {
@@ -266,11 +275,42 @@ void Scene::endOfFrame() {
     im.delayed.resize(w);
   }
 
+  // Objects marked under one parent (a level's tiles and walls, a building's
+  // soldiers) leave it in one pass over its children, in their order.
+  std::vector<SceneObject*>& parents = im.destroyParents;
+  parents.clear();
   for (size_t i = 0; i < im.pendingDestroy.size(); ++i) {
     SceneObject* o = im.pendingDestroy[i].get();
-    if (o && !o->isDestroyed()) DestroyImmediate(o);
+    if (!o || o->isDestroyed()) continue;
+    SceneObject* p = o->parent_;
+    if (!p || p->isDestroyed()) {
+      DestroyImmediate(o);
+      continue;
+    }
+    SceneDetail::WakeShapes(o);
+    KillSubtree(o);
+    if (parents.empty() || parents.back() != p) parents.push_back(p);
   }
   im.pendingDestroy.clear();
+  if (!parents.empty()) {
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (SceneObject* p : parents) {
+      auto& kids = p->children_;
+      size_t w = 0;
+      for (size_t r = 0; r < kids.size(); ++r) {
+        if (kids[r]->isDestroyed()) {
+          kids[r]->parent_ = nullptr;
+          im.graveyard.push_back(std::move(kids[r]));
+        } else {
+          if (w != r) kids[w] = std::move(kids[r]);
+          ++w;
+        }
+      }
+      kids.resize(w);
+    }
+    im.componentsDirty = true;
+  }
 
   if (!im.componentsDirty && im.removedComponents.empty() && im.graveyard.empty()) return;
 
@@ -282,20 +322,25 @@ void Scene::endOfFrame() {
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return c->removed_; }),
                     components_.end());
+  stepping_.erase(std::remove_if(stepping_.begin(), stepping_.end(),
+                                 [](Component* c) { return c->removed_; }),
+                  stepping_.end());
   im.pendingStart.erase(std::remove_if(im.pendingStart.begin(), im.pendingStart.end(),
                                        [](Component* c) { return c->removed_; }),
                         im.pendingStart.end());
   im.shapeObjects.erase(std::remove_if(im.shapeObjects.begin(), im.shapeObjects.end(),
-                                       [](SceneObject* o) {
-                                         if (o->isDestroyed()) o->engine_->shapeRegistered = false;
-                                         return o->isDestroyed();
+                                       [&im](SceneObject* o) {
+                                         if (!o->isDestroyed()) return false;
+                                         o->engine_->shapeRegistered = false;
+                                         im.contacts.release(o->engine_->shapeSlot);
+                                         o->engine_->shapeSlot = -1;
+                                         return true;
                                        }),
                         im.shapeObjects.end());
 
   for (Component* c : im.removedComponents)
     if (c->object_ && !c->object_->isDestroyed()) c->object_->freeComponent(c);
   im.removedComponents.clear();
-  SceneDetail::DropPairsOfFreed(im);
   im.graveyard.clear();
   im.componentsDirty = false;
 }
@@ -308,27 +353,42 @@ void Scene::Step(float dt) {
   // 2. This frame's pointer, then interface clicks.
   Pointer::Latch();
   Ui::ProcessClicks();
-  // 3. Per-frame steps in creation order. Components registered during the
-  // loop are not started yet and so are skipped until the next frame.
-  const size_t count = components_.size();
+  // 3. Per-frame steps in creation order (of the components that have one).
+  // Components registered during the loop are not started yet and so are
+  // skipped until the next frame.
+  const size_t count = stepping_.size();
   // A big battle has thousands of soldiers all over the heap: fetch the
   // components, then their objects and caches, a few places ahead.
   constexpr size_t kAhead = 8;
+  const SceneObject* lastParent = nullptr;
+  long shownEpoch = -1;
+  bool parentShown = true;
   for (size_t i = 0; i < count; ++i) {
     if (i + 2 * kAhead < count) {
       // Game components run to a few cache lines (a soldier's road, timers).
-      const char* at = reinterpret_cast<const char*>(components_[i + 2 * kAhead]);
+      const char* at = reinterpret_cast<const char*>(stepping_[i + 2 * kAhead]);
       __builtin_prefetch(at);
       __builtin_prefetch(at + 64);
       __builtin_prefetch(at + 128);
     }
     if (i + kAhead < count) {
-      const SceneObject* ahead = components_[i + kAhead]->object_;
+      const SceneObject* ahead = stepping_[i + kAhead]->object_;
       __builtin_prefetch(ahead);
-      if (i + kAhead / 2 < count) __builtin_prefetch(components_[i + kAhead / 2]->object_->engine_.get());
+      if (i + kAhead / 2 < count) __builtin_prefetch(stepping_[i + kAhead / 2]->object_->engine_);
     }
-    Component* c = components_[i];
-    if (c->removed_ || !c->started_ || !c->object_->activeInHierarchy()) continue;
+    Component* c = stepping_[i];
+    if (c->removed_ || !c->started_) continue;
+    const SceneObject* o = c->object_;
+    if (!o->activeSelf() || o->isDestroyed()) continue;
+    // Runs of components share a parent (a building's soldiers): whether the
+    // parent is shown is worked out again only after a show, hide or move
+    // in the hierarchy.
+    if (o->parent() != lastParent || shownEpoch != SceneDetail::ShowEpoch()) {
+      lastParent = o->parent();
+      shownEpoch = SceneDetail::ShowEpoch();
+      parentShown = !lastParent || lastParent->activeInHierarchy();
+    }
+    if (!parentShown) continue;
     c->Update(dt);
   }
   // 4. Timed sequences and tweens.

@@ -44,7 +44,7 @@ class Scene {
   T* FindComponent() const {
     for (Component* c : components_)
       if (Findable(c))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentAs<T>(c)) return t;
     return nullptr;
   }
   /// Every such component, in creation order.
@@ -53,7 +53,7 @@ class Scene {
     std::vector<T*> out;
     for (Component* c : components_)
       if (Findable(c))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c)) out.push_back(t);
     return out;
   }
   /// First shown object with this exact name anywhere in the scene, or null.
@@ -87,6 +87,7 @@ class Scene {
   friend struct std::default_delete<Scene>;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // creation order; null when gone
+  std::vector<Component*> stepping_;    // those with a per-frame step, creation order
   std::unique_ptr<Impl> impl_;
   friend class SceneObject;
 };

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ContactTable.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Sequence.h"
 #include "platform/Tween.h"
 
-struct alignas(64) SceneObject::EngineData {
+struct SceneObject::EngineData {
   // World transform cache, in three parts that go stale separately: a move
   // only touches the translations of the subtree, a turn or a scale also the
   // linear parts. Invariant, per flag: a flagged object has only flagged
-  // descendants. The first 32 bytes are what every contact step reads.
+  // descendants.
   bool dirty = true;          // worldPosition is stale
   bool linearDirty = true;    // linear and worldScale are stale
   bool rotationDirty = true;  // worldRotation is stale
@@ -35,7 +36,7 @@ struct alignas(64) SceneObject::EngineData {
   // from the next frame on, after its components have started, so a soldier
   // made during a frame meets what it stands on one frame later.
   long enterFrame = 0;
-  int pairCount = 0;  // contact pairs this object is in
+  int32_t shapeSlot = -1;  // its slot in the contact table while registered
   Vec3 worldPosition;
   Vec3 worldScale{1, 1, 1};
   float linear[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rotation*scale, column-major 3x3
@@ -44,7 +45,9 @@ struct alignas(64) SceneObject::EngineData {
   Vec3 rotationEuler;
   Mat3 localRotation;
   Mat3 worldRotation;
-  Mat4 worldInverse;
+  // Inverse of the world matrix, made for objects that others are placed
+  // under by world position (a building's soldiers).
+  std::unique_ptr<Mat4> worldInverse;
 
   Mat4 worldMatrix() const {
     Mat4 m;
@@ -73,6 +76,7 @@ struct Scene::Impl {
 
   // Destruction.
   std::vector<ObjectRef> pendingDestroy;  // marked with Destroy
+  std::vector<SceneObject*> destroyParents;  // scratch of the end of a frame
   struct Delayed {
     ObjectRef object;
     double at;  // Time::time() at which it goes
@@ -83,10 +87,8 @@ struct Scene::Impl {
   std::vector<Component*> removedComponents;            // destroySelf, freed in step 6
   bool componentsDirty = false;                         // components_ holds removed entries
 
-  // Objects with a trigger shape (scene objects only), roughly creation order.
+  // Objects with a trigger shape (scene objects only), for the ray tests.
   std::vector<SceneObject*> shapeObjects;
-  bool shapesNeedSort = false;
-  long lastShapeId = 0;
 
   // Tweens.
   struct TweenRec {
@@ -102,16 +104,20 @@ struct Scene::Impl {
   };
   std::vector<TweenRec> tweens;
 
-  // Contacts.
-  // Objects in pairs stay in memory: the end of a frame drops the pairs of
-  // objects it frees (DropPairsOfFreed), so raw pointers are safe here.
+  // Contacts. The table keeps the shapes and their pairs; objects in pairs
+  // stay in memory: the end of a frame releases the slots of the objects it
+  // frees, with their pairs, so raw pointers are safe here.
+  ContactTable contacts;
+  int lastShapeCount = 0;
+  // A pair that begins or ends in this step, in the order of the calls.
   struct Pair {
     long idA = 0, idB = 0;  // idA < idB
     SceneObject* a = nullptr;
     SceneObject* b = nullptr;
   };
-  std::vector<Pair> pairs;  // overlapping after the last contact step, sorted
-  int lastShapeCount = 0;
+  // Scratch lists of the contact step, kept so that a step does not allocate.
+  std::vector<ContactTable::Hit> hits, begunHits, endedHits;
+  std::vector<Pair> ended, begun;
 
   // Interface click in progress.
   ObjectRef clickTarget;
@@ -120,12 +126,20 @@ struct Scene::Impl {
 namespace SceneDetail {
 /// What a change of a local transform makes stale.
 enum DirtyMask : unsigned { kMoved = 1, kScaled = 3, kTurned = 7 };
+/// Counts changes of what is shown in the hierarchy (a show, a hide, a move
+/// to another parent, a destruction at once).
+long& ShowEpoch();
 /// Marks an object's world cache (and its subtree's) stale.
 void MarkDirty(SceneObject* o, unsigned mask = kTurned);
 /// Brings the world cache of an object up to date and returns it.
 const SceneObject::EngineData& World(const SceneObject& o);
 /// The object's world rotation (computed on demand; scale left out).
 const Mat3& WorldRotation(const SceneObject& o);
+/// Deep copy of an object for Instantiate (children on demand stay pending).
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
+                                      std::vector<Component*>& clones);
+/// Puts a subtree that just came under the scene root into the scene.
+void EnterScene(SceneObject* o, Scene& scene);
 /// Runs step 4 (sequences) and the tweens.
 void RunSequences(Scene::Impl& impl);
 void StopSequencesOf(Scene::Impl& impl, const Component* owner);
@@ -133,8 +147,9 @@ void DestroySequenceFrames(Scene::Impl& impl, bool all);
 void RunTweens(Scene::Impl& impl, float dt);
 /// Runs step 5 on the current scene.
 void RunContacts(Scene& scene);
-/// Drops the contact pairs of the objects in the graveyard (before freeing).
-void DropPairsOfFreed(Scene::Impl& impl);
 /// True when an object takes part in contacts now.
 bool TakesPart(const SceneObject& o);
+/// Wakes the trigger shapes of an object's subtree: the next contact step
+/// looks at them again (a show, a hide, a mark for destruction).
+void WakeShapes(SceneObject* o);
 }  // namespace SceneDetail

@@ -1,6 +1,7 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/Log.h"
 #include "platform/SceneInternal.h"
@@ -12,11 +13,19 @@ long& NextObjectId() {
   return next;
 }
 
+long& ShowEpoch() {
+  static long epoch = 0;
+  return epoch;
+}
+
 void MarkDirty(SceneObject* o, unsigned mask) {
   SceneObject::EngineData& e = *o->engine_;
   const unsigned has =
       (e.dirty ? 1u : 0u) | (e.linearDirty ? 2u : 0u) | (e.rotationDirty ? 4u : 0u);
   if ((has & mask) == mask) return;  // its subtree is flagged already
+  // A shape in the contact table is clean: this is its first move since
+  // the table last read it.
+  if (e.shapeSlot >= 0) Scene::Current().impl().contacts.wake(e.shapeSlot);
   e.dirty = true;
   e.inverseValid = false;
   if (mask & 2u) e.linearDirty = true;
@@ -104,14 +113,25 @@ void EnterScene(SceneObject* o, Scene& scene) {
 }
 }  // namespace SceneDetail
 
+namespace {
+const Tag& DefaultLayer() {
+  static const Tag layer("Default");
+  return layer;
+}
+}  // namespace
+
 SceneObject::SceneObject(std::string name)
     : id_(SceneDetail::NextObjectId()++),
-      engine_(std::make_unique<EngineData>()),
+      engine_(new (engineStorage_) EngineData()),
       name_(std::move(name)),
+      layer_(DefaultLayer()),
       alive_(std::make_shared<bool>(true)) {}
+
+static_assert(sizeof(SceneObject::EngineData) <= 176, "engineStorage_ holds the engine data");
 
 SceneObject::~SceneObject() {
   if (alive_) *alive_ = false;
+  engine_->~EngineData();
 }
 
 bool SceneObject::activeInHierarchy() const {
@@ -120,7 +140,12 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
-void SceneObject::setActive(bool shown) { active_ = shown; }
+void SceneObject::setActive(bool shown) {
+  if (active_ == shown) return;
+  active_ = shown;
+  ++SceneDetail::ShowEpoch();
+  SceneDetail::WakeShapes(this);
+}
 
 void SceneObject::setParent(SceneObject* newParent) {
   if (newParent == parent_ && (newParent || engine_->inScene)) return;
@@ -149,16 +174,21 @@ void SceneObject::setParent(SceneObject* newParent) {
   if (it == from->end()) return;
   std::unique_ptr<SceneObject> self = std::move(*it);
   from->erase(it);
+  ++SceneDetail::ShowEpoch();
   parent_ = newParent;
-  if (newParent)
+  if (newParent) {
+    newParent->makeChildren();
+    if (uiBelow_) newParent->markUiBelow();
     newParent->children_.push_back(std::move(self));
-  else
+  } else {
     scene.roots_.push_back(std::move(self));
+  }
   SceneDetail::MarkDirty(this);
   if (toScene && !engine_->inScene) SceneDetail::EnterScene(this, scene);
 }
 
 SceneObject* SceneObject::findChild(const std::string& name) const {
+  makeChildren();
   for (auto& ch : children_)
     if (ch->name_ == name) return ch.get();
   return nullptr;
@@ -203,10 +233,11 @@ void SceneObject::setPosition(const Vec3& world) {
   SceneDetail::World(*parent_);
   EngineData& pe = *parent_->engine_;
   if (!pe.inverseValid) {
-    pe.worldInverse = pe.worldMatrix().inverse();
+    if (!pe.worldInverse) pe.worldInverse = std::make_unique<Mat4>();
+    *pe.worldInverse = pe.worldMatrix().inverse();
     pe.inverseValid = true;
   }
-  setLocalPosition(pe.worldInverse.transformPoint(world));
+  setLocalPosition(pe.worldInverse->transformPoint(world));
 }
 
 void SceneObject::translate(const Vec3& delta) {
@@ -231,12 +262,20 @@ TextLabel* SceneObject::addLabel() {
 }
 UiElement* SceneObject::addUi() {
   if (!ui_) ui_ = std::make_unique<UiElement>();
+  markUiBelow();
   return ui_.get();
+}
+
+void SceneObject::markUiBelow() {
+  for (SceneObject* o = this; o && !o->uiBelow_; o = o->parent_) o->uiBelow_ = true;
 }
 TriggerShape* SceneObject::addShape() {
   if (!shape_) {
     shape_ = std::make_unique<TriggerShape>();
     if (engine_->inScene) Scene::Current().registerShape(this);
+  } else if (engine_->shapeSlot >= 0) {
+    // The caller may change the shape: the next contact step reads it again.
+    Scene::Current().impl().contacts.wake(engine_->shapeSlot);
   }
   return shape_.get();
 }
@@ -252,6 +291,10 @@ Animator* SceneObject::addAnimator() {
   if (!animator_) animator_ = std::make_unique<Animator>();
   return animator_.get();
 }
+StandIn* SceneObject::addStandIn() {
+  if (!standIn_) standIn_ = std::make_unique<StandIn>();
+  return standIn_.get();
+}
 SoundSource* SceneObject::addSound() {
   if (!sound_) sound_ = std::make_unique<SoundSource>();
   return sound_.get();
@@ -260,6 +303,8 @@ SoundSource* SceneObject::addSound() {
 void SceneObject::attachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  hearEnter_ = uint16_t(hearEnter_ + raw->hearsEnter());
+  hearExit_ = uint16_t(hearExit_ + raw->hearsExit());
   components_.push_back(std::move(c));
   if (engine_->inScene && !destroyed_) Scene::Current().registerComponent(raw);
 }
@@ -285,22 +330,48 @@ void SceneObject::copyStateFrom(const SceneObject& o) {
   particles_ = dup(o.particles_);
   animator_ = dup(o.animator_);
   sound_ = dup(o.sound_);
+  standIn_ = dup(o.standIn_);
+  if (ui_) markUiBelow();
   SceneDetail::MarkDirty(this);
 }
 
 void SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
+  makeChildren();
   child->parent_ = this;
+  if (child->uiBelow_) markUiBelow();
   SceneDetail::MarkDirty(child.get());
   children_.push_back(std::move(child));
 }
 
+void SceneObject::makeChildren() const {
+  if (!childrenFrom_) return;
+  const SceneObject* from = childrenFrom_;
+  childrenFrom_ = nullptr;
+  auto* self = const_cast<SceneObject*>(this);
+  const size_t first = children_.size();
+  CopyMap map;
+  std::vector<Component*> clones;
+  for (auto& ch : from->children_) self->adoptChild(SceneDetail::CopyTree(*ch, map, clones));
+  for (Component* c : clones) c->onCopied(map);
+  if (engine_->inScene && !destroyed_)
+    for (size_t i = first; i < children_.size(); ++i)
+      SceneDetail::EnterScene(children_[i].get(), Scene::Current());
+  for (auto& c : components_)
+    if (!c->removed()) c->OnChildrenMade();
+}
+
 void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
+  hearEnter_ = uint16_t(hearEnter_ + c->hearsEnter());
+  hearExit_ = uint16_t(hearExit_ + c->hearsExit());
   components_.push_back(std::move(c));
 }
 
 void SceneObject::freeComponent(Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(),
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-  if (it != components_.end()) components_.erase(it);
+  if (it == components_.end()) return;
+  hearEnter_ = uint16_t(hearEnter_ - c->hearsEnter());
+  hearExit_ = uint16_t(hearExit_ - c->hearsExit());
+  components_.erase(it);
 }

@@ -14,9 +14,13 @@
 
 #include "platform/Features.h"
 #include "platform/Math.h"
+#include "platform/Tag.h"
 
 class Component;
 class SceneObject;
+/// The component as a T, or null (Component.h).
+template <class T>
+T* ComponentAs(Component* c);
 
 /// A weak reference to a scene object: false and null once the object is gone.
 class ObjectRef {
@@ -39,7 +43,7 @@ class ObjectRef {
   std::shared_ptr<bool> alive_;
 };
 
-class alignas(64) SceneObject {
+class SceneObject {
  public:
   explicit SceneObject(std::string name = "Object");
   ~SceneObject();
@@ -49,10 +53,11 @@ class alignas(64) SceneObject {
   // --- identity
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
-  const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
-  const std::string& layer() const { return layer_; }  // "Default" unless set
-  void setLayer(std::string l) { layer_ = std::move(l); }
+  /// The tag ("Untagged" unless set); tags compare by identity.
+  const Tag& tag() const { return tag_; }
+  void setTag(const std::string& t) { tag_ = Tag(t); }
+  const Tag& layer() const { return layer_; }  // "Default" unless set
+  void setLayer(const std::string& l) { layer_ = Tag(l); }
   /// Unique, increasing creation number (deterministic ordering).
   long id() const { return id_; }
 
@@ -70,14 +75,36 @@ class alignas(64) SceneObject {
   /// Moves the object under a new parent (or to the scene root with nullptr),
   /// keeping its local transform.
   void setParent(SceneObject* newParent);
-  int childCount() const { return static_cast<int>(children_.size()); }
-  SceneObject* child(int i) const { return children_[i].get(); }
+  int childCount() const {
+    makeChildren();
+    return static_cast<int>(children_.size());
+  }
+  SceneObject* child(int i) const {
+    makeChildren();
+    return children_[i].get();
+  }
+  /// The children made so far (see children on demand below): whole-scene
+  /// walks (drawing, sound, probes) see only what exists.
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   /// Direct child with exactly this name, or null.
   SceneObject* findChild(const std::string& name) const;
   /// Descendant by a path of exact child names separated by "/", e.g.
   /// "Choose/ChooseTag/tagground1"; null when any step is missing.
   SceneObject* find(const std::string& path) const;
+
+  // --- children on demand
+  // A template marked so has copies that do not copy its children at once:
+  // each copy makes them when first asked for a child (childCount, child,
+  // findChild, find, getComponentInChildren, adding a child, or
+  // makeChildren), and then tells its components (OnChildrenMade). Until
+  // then children() is empty and the renderer draws the copy's stand-in, if
+  // it has one. Thousands of soldiers march with one scene object each.
+  /// Marks a template (the copies made from then on follow it).
+  void setChildrenOnDemand(bool on) { childrenOnDemand_ = on; }
+  /// True while this copy's children are still to be made.
+  bool childrenPending() const { return childrenFrom_ != nullptr; }
+  /// Makes the children now, if they are still to be made.
+  void makeChildren() const;
 
   // --- transform (local values are relative to the parent)
   const Vec3& localPosition() const { return localPosition_; }
@@ -114,13 +141,14 @@ class alignas(64) SceneObject {
   T* getComponent() const {
     for (auto& c : components_)
       if (!componentRemoved(c.get()))
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   /// First component of type T in this object or any descendant, shown or not.
   template <class T>
   T* getComponentInChildren() const {
     if (auto* t = getComponent<T>()) return t;
+    makeChildren();
     for (auto& ch : children_)
       if (auto* t = ch->getComponentInChildren<T>()) return t;
     return nullptr;
@@ -134,7 +162,9 @@ class alignas(64) SceneObject {
   TextLabel* addLabel();
   UiElement* ui() const { return ui_.get(); }
   UiElement* addUi();
-  TriggerShape* shape() const { return shape_.get(); }
+  const TriggerShape* shape() const { return shape_.get(); }
+  /// The trigger shape to fill in or change (made when missing); the
+  /// change takes effect in the next contact step.
   TriggerShape* addShape();
   CameraData* camera() const { return camera_.get(); }
   CameraData* addCamera();
@@ -144,6 +174,8 @@ class alignas(64) SceneObject {
   Animator* addAnimator();
   SoundSource* sound() const { return sound_.get(); }
   SoundSource* addSound();
+  StandIn* standIn() const { return standIn_.get(); }
+  StandIn* addStandIn();
 
   // --- used by the engine
   void attachComponent(std::unique_ptr<Component> c);
@@ -155,9 +187,19 @@ class alignas(64) SceneObject {
   void copyStateFrom(const SceneObject& other);
   /// Takes a child or component without any scene registration (copies).
   void adoptChild(std::unique_ptr<SceneObject> child);
+  /// For a copy of a template with children on demand: where they come from.
+  void makeChildrenFrom(const SceneObject* tmpl) { childrenFrom_ = tmpl; }
+  bool childrenOnDemand() const { return childrenOnDemand_; }
+  const SceneObject* childrenFrom() const { return childrenFrom_; }
   void adoptComponent(std::unique_ptr<Component> c);
   /// Frees a removed component (end of frame).
   void freeComponent(Component* c);
+  /// True when this object or one below it has (or had) an interface
+  /// element: the hit test passes over the rest of the scene.
+  bool uiBelow() const { return uiBelow_; }
+  /// Whether some component here handles contact begins / ends.
+  bool hearsEnter() const { return hearEnter_ != 0; }
+  bool hearsExit() const { return hearExit_ != 0; }
 
  private:
   friend class Scene;
@@ -169,22 +211,30 @@ class alignas(64) SceneObject {
   bool active_ = true;
   bool destroyed_ = false;
   bool markedForDestroy_ = false;
+  // Components that handle contact begins and ends (the contact step skips
+  // an object with none, such as a ground tile).
+  uint16_t hearEnter_ = 0, hearExit_ = 0;
+  bool uiBelow_ = false;
+  void markUiBelow();
   SceneObject* parent_ = nullptr;
   std::unique_ptr<TriggerShape> shape_;
+  std::unique_ptr<StandIn> standIn_;  // turned by a marching soldier every frame
 
  public:
   /// Engine-owned cache slot (transform cache, contact state); game code
-  /// never touches it.
+  /// never touches it. It lives inside the object, right after the fields
+  /// every frame reads.
   struct EngineData;
-  std::unique_ptr<EngineData> engine_;
+  EngineData* engine_;
 
  private:
+  alignas(8) unsigned char engineStorage_[176];
   Vec3 localPosition_{0, 0, 0};
   Vec3 localEuler_{0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   std::string name_;
-  std::string tag_ = "Untagged";
-  std::string layer_ = "Default";
+  Tag tag_;
+  Tag layer_;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 
@@ -195,6 +245,10 @@ class alignas(64) SceneObject {
   std::unique_ptr<ParticleEffect> particles_;
   std::unique_ptr<Animator> animator_;
   std::unique_ptr<SoundSource> sound_;
+  // Children on demand: the template flag, and a copy's template (owned by
+  // the resources, which outlive every scene object).
+  bool childrenOnDemand_ = false;
+  mutable const SceneObject* childrenFrom_ = nullptr;
 
   std::shared_ptr<bool> alive_;
 };

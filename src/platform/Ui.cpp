@@ -36,7 +36,7 @@ bool Contains(const SceneObject& e, Vec2 p) {
 
 // Depth-first in drawing order; the last hit is the top-most one.
 void Walk(const SceneObject& o, Vec2 p, SceneObject*& best) {
-  if (!o.activeSelf() || o.isDestroyed()) return;
+  if (!o.activeSelf() || o.isDestroyed() || !o.uiBelow()) return;
   if (const UiElement* ui = o.ui())
     if (ui->catchesPointer && Contains(o, p)) best = const_cast<SceneObject*>(&o);
   for (auto& ch : o.children()) Walk(*ch, p, best);

@@ -73,6 +73,14 @@ void Renderer::Impl::Collect(const SceneObject& o) {
     }
     if (const ParticleEffect* p = o.particles()) effects.Add(o, *p);
     if (const TextLabel* l = o.label()) labels.Add(o, *l);
+    // An object whose children are not made yet (a marching soldier) is
+    // drawn as its stand-in.
+    // A marching soldier's goes to the soldier pass.
+    if (const StandIn* s = o.standIn(); s && s->shown && o.childrenPending() && !s->mesh.empty())
+      if (!TakeStandIn(o, *s, soldiers.list()))
+        if (GpuMesh* m = world.Mesh(s->mesh))
+          world.Add(m, o.localToWorld() * Mat4::TRS(s->offset, s->turn, Vec3(1, 1, 1)), s->color,
+                    s->emission);
   }
   for (const auto& ch : o.children())
     if (ch.get() != skip) Collect(*ch);

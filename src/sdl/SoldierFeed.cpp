@@ -20,7 +20,35 @@ int SkinOfMesh(const std::string& mesh) {
   return d >= '1' && d <= '9' ? d - '0' : 0;
 }
 
+/// The world matrix's uniform scale when `world` only moves and scales
+/// evenly (no turn, no stretch), else 0.
+float UprightScale(const Mat4& world) {
+  const float* m = world.m;
+  const float s = m[0];
+  if (!(s > 0) || m[1] != 0 || m[2] != 0 || m[4] != 0 || m[5] != s || m[6] != 0 || m[8] != 0 ||
+      m[9] != 0 || m[10] != s)
+    return 0;
+  return s;
+}
+
 }  // namespace
+
+bool TakeStandIn(const SceneObject& o, const StandIn& look, std::vector<SoldierInstance>& out) {
+  const int skin = SkinOfMesh(look.mesh);
+  if (!skin || look.color.a < 0.999f || look.turn.x != 0 || look.turn.z != 0) return false;
+  const Mat4 world = o.localToWorld();
+  const float s = UprightScale(world);
+  if (s == 0) return false;
+  SoldierInstance in;
+  in.position = world.transformPoint(look.offset);
+  in.heading = look.turn.y;
+  in.scale = s;
+  in.skin = skin;
+  in.color = look.color;
+  in.emission = look.emission;
+  out.push_back(in);
+  return true;
+}
 
 const SceneObject* SoldierModel(const SceneObject& o) {
   const std::string& name = o.name();
@@ -59,11 +87,8 @@ Read ReadSoldier(const SceneObject& o, const SceneObject& model, std::vector<Sol
   const Vec3& turn = model.localEulerAngles();
   if (turn.x != 0 || turn.z != 0 || !Uniform(model.localScale())) return Read::Other;
   const Mat4 world = o.localToWorld();
-  const float* m = world.m;
-  const float s = m[0];
-  if (!(s > 0) || m[1] != 0 || m[2] != 0 || m[4] != 0 || m[5] != s || m[6] != 0 || m[8] != 0 ||
-      m[9] != 0 || m[10] != s)
-    return Read::Other;
+  const float s = UprightScale(world);
+  if (s == 0) return Read::Other;
   SoldierInstance in;
   in.position = world.transformPoint(model.localPosition());
   in.heading = turn.y;

@@ -1,9 +1,10 @@
 #pragma once
-// Where the soldier pass gets its soldiers from. Soldiers are scene objects
-// today, so the scene walk notes each one (SoldierModel) and leaves its model
-// alone, and FillSoldiers then reads the few numbers the pass needs. A
-// simulation that keeps its marching soldiers as plain records can fill the
-// same list straight from them instead.
+// Where the soldier pass gets its soldiers from. A marching soldier is one
+// scene object drawn as its stand-in (its skin's mesh, camp colour and
+// heading, held on the object): TakeStandIn reads it straight into the list.
+// A soldier whose parts were made (its model and skin, once something asked
+// for them) is noted by the scene walk (SoldierModel), which leaves its model
+// alone, and FillSoldiers then reads the few numbers the pass needs.
 
 #include <vector>
 
@@ -18,6 +19,12 @@ struct SoldierInstance {
   Color color;    // the camp's material colour
   Color emission;
 };
+
+/// Adds the stand-in `look` of `o` to `out` when it is a soldier's (one of
+/// the soldier meshes, opaque, turned about the vertical only, on an object
+/// that stands upright and evenly scaled); false, leaving it to the world
+/// pass, otherwise.
+bool TakeStandIn(const SceneObject& o, const StandIn& look, std::vector<SoldierInstance>& out);
 
 /// The "Model" child of `o` when `o` is a soldier ("Soldier..." with a child
 /// "Model"), else null. Cheap: the scene walk asks it of every object, and

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "content/EffectTemplates.h"
 #include "feedback/ClickIsOverUI.h"
 #include "flow/GameData.h"
@@ -132,7 +132,7 @@ void GetSkin::SetSkin() {
     }
   }
   ischoose = true;
-  Trace::Event("skin_list", {{"type", nowtagtype}, {"level", level}, {"inuse", nowchoosenum}});
+  Events::Report("skin_list", {{"type", nowtagtype}, {"level", level}, {"inuse", nowchoosenum}});
 }
 
 void GetSkin::SetTagPicture(const std::string& name, bool open) {
@@ -213,7 +213,7 @@ void GetSkin::GetChest(int num) {
   const int p = num - 1;
   if (p < 0 || p >= static_cast<int>(isunlock.size())) return;
   const bool locked = isunlock[p];
-  Trace::Event("skin_choose", {{"type", nowtagtype}, {"skin", num}, {"locked", locked}});
+  Events::Report("skin_choose", {{"type", nowtagtype}, {"skin", num}, {"locked", locked}});
   const int count = SkinData::GetInstance().GetSkinNum(1);
   for (int i = 0; i < count && i < static_cast<int>(itemlist.size()); ++i) {
     SceneObject* item = itemlist[i].get();
@@ -250,7 +250,7 @@ void GetSkin::winclose() {
   else if (gd.nowmap == 1 && map)
     map->setActive(true);
   object()->setActive(false);
-  Trace::Event("skin_close", {{"soldier", SkinData::GetInstance().GetSkin(0, 1)},
+  Events::Report("skin_close", {{"soldier", SkinData::GetInstance().GetSkin(0, 1)},
                               {"decoration", SkinData::GetInstance().GetSkin(0, 2)}});
 }
 

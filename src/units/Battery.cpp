@@ -1,6 +1,6 @@
 #include "units/Battery.h"
 
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "content/EffectTemplates.h"
 #include "flow/PlayerData.h"
 #include "map/NodeManager.h"
@@ -43,7 +43,7 @@ void Battery::Update(float dt) {
       }
     }
     CreateShell(shell.get(), Vec3(0, 0, 0), fort, target);
-    Trace::Event("shell", {{"camp", fort->tag()}, {"from", start}, {"target", target}});
+    Events::Report("shell", {{"camp", fort->tag()}, {"from", start}, {"target", target}});
   }
 }
 

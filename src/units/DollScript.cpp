@@ -1,6 +1,6 @@
 #include "units/DollScript.h"
 
-#include "app/Trace.h"
+#include "platform/Events.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
 #include "platform/Features.h"
@@ -62,7 +62,7 @@ Sequence DollScript::SkillSold() {
   GameData& gd = GameData::GetInstance();
   skillRunning_ = true;
   gd.stopai = true;
-  Trace::Event("doll_laser", {{"step", "fire"}});
+  Events::Report("doll_laser", {{"step", "fire"}});
 
   ObjectRef beam;
   if (laser) {
@@ -82,14 +82,14 @@ Sequence DollScript::SkillSold() {
 
   if (beam) Scene::Current().Destroy(beam.get());
   gd.isstop = true;
-  Trace::Event("doll_laser", {{"step", "halt"}});
+  Events::Report("doll_laser", {{"step", "halt"}});
   co_await WaitSeconds(0.3f);
   gd.isdes = true;
-  Trace::Event("doll_laser", {{"step", "clear"}});
+  Events::Report("doll_laser", {{"step", "clear"}});
   co_await WaitSeconds(0.5f);
   gd.isstop = false;
   gd.isdes = false;
   gd.stopai = false;
   skillRunning_ = false;
-  Trace::Event("doll_laser", {{"step", "end"}});
+  Events::Report("doll_laser", {{"step", "end"}});
 }

@@ -42,6 +42,36 @@ int LaneOf(float v) {
   return 2;
 }
 
+// The roads and lanes of the last few streams. A stream sends its soldiers in
+// waves of three, one to a lane, all on the same path: they share the road
+// and, lane by lane, the route points.
+constexpr size_t kRecent = 8;
+
+SharedList<int> SharedRoad(const std::vector<int>& goalFirst) {
+  struct Recent {
+    std::vector<int> from;  // the path finder's list
+    SharedList<int> road;
+  };
+  static Recent recent[kRecent];
+  static size_t next = 0;
+  for (const Recent& r : recent)
+    if (!r.road.empty() && r.from == goalFirst) return r.road;
+  Recent& r = recent[next++ % kRecent];
+  r.from = goalFirst;
+  r.road.assign(goalFirst.rbegin(), goalFirst.rend());
+  return r.road;
+}
+
+struct RecentRoute {
+  SharedList<int> road;
+  Vec3 spawn;
+  SharedList<Vec3> points;
+};
+RecentRoute* RecentRoutes() {
+  static RecentRoute recent[2 * kRecent];
+  return recent;
+}
+
 }  // namespace
 
 const char* Soldier::CampTagOf(int campNumber) {
@@ -54,11 +84,17 @@ const char* Soldier::CampTagOf(int campNumber) {
   }
 }
 
+SceneObject* Soldier::ModelRef::get() const {
+  if (owner_ && owner_->object()) owner_->object()->makeChildren();
+  return made_.get();
+}
+
 void Soldier::onCopied(const CopyMap& m) {
   model_ = nullptr;
   yan = m.remap(yan);
   yan2 = m.remap(yan2);
-  sodmodel = m.remap(sodmodel);
+  sodmodel.owner_ = this;
+  sodmodel.made_ = m.remap(sodmodel.made_);
 }
 
 void Soldier::setRoad(const std::vector<int>& roadx) {
@@ -66,7 +102,11 @@ void Soldier::setRoad(const std::vector<int>& roadx) {
     Road.clear();
     return;
   }
-  Road.insert(Road.end(), roadx.rbegin(), roadx.rend());
+  if (Road.empty()) {
+    Road = SharedRoad(roadx);
+    return;
+  }
+  Road.append(roadx.rbegin(), roadx.rend());
 }
 
 void Soldier::SetCamp(const std::string& camp1) {
@@ -79,16 +119,46 @@ void Soldier::SetCamp(const std::string& camp1) {
 
   // Dress up: the camp's soldier skin under "Model", coloured by camp.
   const int n = camp >= 1 && camp <= 4 ? SkinData::GetInstance().GetSkin(camp - 1, 1) : 1;
-  std::string skinPath = "Prefabs/SoldieSkin/sold" + std::to_string(n);
+  skinPath_ = "Prefabs/SoldieSkin/sold" + std::to_string(n);
   // A skin number without a model (an opponent's skin not drawn yet) wears the first skin.
-  if (!Resources::Has(skinPath)) skinPath = "Prefabs/SoldieSkin/sold1";
+  if (!Resources::Has(skinPath_)) skinPath_ = "Prefabs/SoldieSkin/sold1";
+  if (!object()->childrenPending()) {
+    Dress();
+    return;
+  }
+  // Until its children are made the soldier is drawn as its stand-in: the
+  // skin's mesh in the camp's colour, where the model would stand.
+  StandIn* look = object()->standIn();
+  const SceneObject* skin = Resources::Has(skinPath_) ? Resources::Template(skinPath_) : nullptr;
+  const SceneObject* box = skin ? skin->findChild("box") : nullptr;
+  if (!look || !box || !box->renderer() || box->renderer()->materials.empty()) return;
+  look->mesh = box->renderer()->mesh;
+  Material m = box->renderer()->materials[0];
+  if (const Material* colour = Resources::LoadMaterial("Material/zidan_0" + std::to_string(camp)))
+    m.copyPropertiesFrom(*colour);
+  look->color = m.color;
+  look->emission = m.emission;
+}
+
+void Soldier::OnChildrenMade() {
+  if (!skinPath_.empty()) Dress();
+}
+
+void Soldier::Dress() {
   SceneObject* model = object()->findChild("Model");
-  SceneObject* skin = Resources::Template(skinPath);
+  SceneObject* skin = Resources::Has(skinPath_) ? Resources::Template(skinPath_) : nullptr;
   if (!model || !skin) return;
   SceneObject* made = Instantiate(skin, model);
-  sodmodel = made;
+  sodmodel.made_ = made;
   if (SceneObject* box = made->findChild("box"))
     GameData::GetInstance().ChangeMeshRender(box, "Material/zidan_0" + std::to_string(camp));
+  // What the stand-in showed carries over: the heading, and a dyed soldier's
+  // hidden model.
+  if (const StandIn* look = object()->standIn()) {
+    if (model->localEulerAngles() != look->turn) model->setLocalEulerAngles(look->turn);
+    if (!look->shown) made->setActive(false);
+  }
+  model_ = model;
 }
 
 int Soldier::Direction(int a, int b) const {
@@ -141,13 +211,24 @@ void Soldier::Start() {
   // (the soldier template is made before the effects are registered).
   if (!yan && Resources::Has(EffectPaths::kYan)) yan = Resources::Template(EffectPaths::kYan);
   if (!yan2 && Resources::Has(EffectPaths::kYan2)) yan2 = Resources::Template(EffectPaths::kYan2);
-  model_ = object()->findChild("Model");
+  if (!object()->childrenPending()) model_ = object()->findChild("Model");
 
   if (Road.empty()) return;  // no path: the soldier never moves
-  roadCenter.clear();
-  roadCenter.reserve(Road.size());
-  roadCenter.push_back(object()->position());
-  for (int k = 1; k < static_cast<int>(Road.size()); ++k) CenterVector(k);
+  const Vec3 spawn = object()->position();
+  RecentRoute* recent = RecentRoutes();
+  RecentRoute* known = nullptr;
+  for (size_t i = 0; i < 2 * kRecent && !known; ++i)
+    if (recent[i].road.sharesWith(Road) && recent[i].spawn == spawn) known = &recent[i];
+  if (known) {
+    roadCenter = known->points;
+  } else {
+    roadCenter.clear();
+    roadCenter.reserve(Road.size());
+    roadCenter.push_back(spawn);
+    for (int k = 1; k < static_cast<int>(Road.size()); ++k) CenterVector(k);
+    static size_t next = 0;
+    recent[next++ % (2 * kRecent)] = {Road, spawn, roadCenter};
+  }
   oneTime = 1.0f / moveSpeed;
   object()->setTag(CampTagOf(camp));
 }
@@ -183,6 +264,7 @@ void Soldier::Update(float dt) {
   const Vec3 delta = target - object()->position();
   // Many soldiers march at once: leave unchanged transforms untouched.
   const Vec3 facing(0, GetAngle(delta.z, delta.x), 0);
+  if (StandIn* look = object()->standIn()) look->turn = facing;
   if (model_ && model_->localEulerAngles() != facing) model_->setLocalEulerAngles(facing);
   if (delta != Vec3(0, 0, 0)) object()->translate(delta);
 }
@@ -203,6 +285,8 @@ void Soldier::OnTriggerEnter(SceneObject* other) {
     if (GroundScript* tile = other->getComponent<GroundScript>()) tile->Lighting(object()->tag());
     // The dye effect of camps 1..4; a fort soldier (camp 0) has none to show.
     if (camp >= 1 && camp <= 4) {
+      if (!object()->findChild("yan_2") && Resources::Has(EffectPaths::kSoldierDye))
+        Instantiate(Resources::Template(EffectPaths::kSoldierDye), object())->setName("yan_2");
       if (SceneObject* dye = object()->find("yan_2/ranse_" + std::to_string(camp - 1))) {
         dye->setActive(true);
         if (Animator* anim = dye->animator()) anim->play("ranse_0", 0, 0.0f);
@@ -236,7 +320,8 @@ Sequence Soldier::CreatYan(ObjectRef tmpl) {
 }
 
 Sequence Soldier::DestroyYan() {
-  if (sodmodel) sodmodel->setActive(false);
+  if (StandIn* look = object()->standIn()) look->shown = false;
+  if (!object()->childrenPending() && sodmodel) sodmodel->setActive(false);
   Road.clear();
   co_await WaitSeconds(0.8f);
   Destroy(object());

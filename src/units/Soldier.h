@@ -8,15 +8,17 @@
 // (dyed, the soldier dies 0.8 s later), an obstacle (halts for good), or any
 // building but its sender (removed at once; the building counts it).
 //
-// Template structure the soldier relies on: a name containing "Soldier", a
-// child "Model" (the skin model is made under it and it alone turns), and a
-// child "yan_2" with hidden children "ranse_0".."ranse_3", the dye effects
-// of camps 1..4, each with an Animator that plays the state "ranse_0".
+// Template structure the soldier relies on: a name containing "Soldier" and
+// a child "Model" (the skin model is made under it and it alone turns). When
+// it dyes a tile it copies the dye effects onto itself as the child "yan_2",
+// with hidden children "ranse_0".."ranse_3" (camps 1..4), each with an
+// Animator that plays the state "ranse_0".
 
 #include <string>
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/SharedList.h"
 
 class Soldier : public ComponentOf<Soldier> {
  public:
@@ -26,16 +28,38 @@ class Soldier : public ComponentOf<Soldier> {
   ObjectRef yan2;
   /// Camp number: 0 fort, 1 player, 2..4 "Enemy1".."Enemy3".
   int camp = 0;
-  /// Node ids to walk, from the start cell to the goal cell.
-  std::vector<int> Road;
+  /// Node ids to walk, from the start cell to the goal cell. The soldiers
+  /// of a stream share one list.
+  SharedList<int> Road;
   /// Cells per second.
   float moveSpeed = 3;
   /// Seconds per cell (1 / moveSpeed, set when the soldier starts).
   float oneTime = 1.0f / 3.0f;
-  /// The skin model made under "Model".
-  ObjectRef sodmodel;
-  /// World points passed, one per Road entry (the first is the spawn point).
-  std::vector<Vec3> roadCenter;
+  /// The skin model made under "Model". It reads like an ObjectRef; the
+  /// soldier's children are made on first use (until then the renderer draws
+  /// its stand-in), so asking for it makes them.
+  class ModelRef {
+   public:
+    ModelRef() = default;
+    ModelRef(const ModelRef& other) : made_(other.made_) {}
+    ModelRef& operator=(const ModelRef& other) {
+      made_ = other.made_;
+      return *this;
+    }
+    SceneObject* get() const;
+    SceneObject* operator->() const { return get(); }
+    SceneObject& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+   private:
+    friend class Soldier;
+    Soldier* owner_ = nullptr;  // not copied: set by the soldier that holds it (onCopied)
+    ObjectRef made_;
+  };
+  ModelRef sodmodel;
+  /// World points passed, one per Road entry (the first is the spawn point);
+  /// shared by the soldiers of a stream that walk the same lane.
+  SharedList<Vec3> roadCenter;
   /// Seconds walked so far (negative while a side soldier waits its turn).
   float m_timer = 0;
   /// The soldier stands still for good (obstacle or the doll's stop switch).
@@ -44,9 +68,12 @@ class Soldier : public ComponentOf<Soldier> {
   /// its first walking step).
   bool lateStartChecked = false;
 
+  Soldier() { sodmodel.owner_ = this; }
+
   void Start() override;
   void Update(float dt) override;
   void OnTriggerEnter(SceneObject* other) override;
+  void OnChildrenMade() override;
   void onCopied(const CopyMap& m) override;
 
   /// Appends the path finder's list (goal first) in walking order; an empty
@@ -82,7 +109,11 @@ class Soldier : public ComponentOf<Soldier> {
   Sequence DestroyYan();
 
  private:
-  // The "Model" child, found once when the soldier starts (children live as
+  // Puts the camp's skin model under "Model", turned to the heading.
+  void Dress();
+  // The "Model" child once the soldier's children are made (they live as
   // long as the soldier); not copied with the component.
   SceneObject* model_ = nullptr;
+  // The skin chosen by SetCamp, to wear once the children are made.
+  std::string skinPath_;
 };

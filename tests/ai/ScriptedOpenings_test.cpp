@@ -250,7 +250,7 @@ TEST(ScriptedOpeningsTest, ShippedMapsHaveABuildingAndARouteForEveryStep) {
         SceneObject* b = NodeManager::GetInstance().GetMapPoint(from);
         ASSERT_NE(b, nullptr) << level << ": " << from;
         EXPECT_NE(b->getComponent<EnemySquar>(), nullptr) << level << ": " << from;
-        EXPECT_EQ(b->tag().rfind("Enemy", 0), 0u) << level << ": " << from << " " << b->tag();
+        EXPECT_EQ(b->tag().str().rfind("Enemy", 0), 0u) << level << ": " << from << " " << b->tag();
         EXPECT_NE(NodeManager::GetInstance().GetMapPoint(to), nullptr) << level << ": " << to;
         EXPECT_GE(AStar::GetInstance().FindPath(from, to).size(), 2u)
             << level << ": " << from << "->" << to;

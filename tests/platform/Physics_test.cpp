@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,8 +41,8 @@ class PhysicsTest : public ::testing::Test {
   }
   SceneObject* Ball(const std::string& name, Vec3 at, float radius) {
     SceneObject* o = Box(name, at);
-    o->shape()->kind = TriggerShape::Kind::Sphere;
-    o->shape()->radius = radius;
+    o->addShape()->kind = TriggerShape::Kind::Sphere;
+    o->addShape()->radius = radius;
     return o;
   }
   HeadlessDriver driver;
@@ -127,6 +128,53 @@ TEST_F(PhysicsTest, DestroyedObjectLeavesItsPairsWithoutExitAndNewcomersBegin) {
   Scene::Current().DestroyImmediate(a);
   driver.Frame();
   EXPECT_EQ(Physics::LastContactPairCount(), 3);
+}
+
+// Shapes that stand still are kept from step to step; a change made through
+// an ancestor or to the shape itself must still begin and end contacts.
+TEST_F(PhysicsTest, ShapesAtRestFollowTheirAncestorsAndTheirShape) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject* holder, SceneObject* near)> change;
+  };
+  const Case cases[] = {
+      {"holder moved", [](SceneObject* h, SceneObject*) { h->setLocalPosition({1.5f, 0, 0}); }},
+      {"holder scaled", [](SceneObject* h, SceneObject*) { h->setLocalScale({4, 1, 1}); }},
+      {"shape widened", [](SceneObject*, SceneObject* n) { n->addShape()->size = {4, 1, 1}; }},
+      {"moved under another parent", [](SceneObject*, SceneObject* n) {
+         SceneObject* away = Scene::Current().CreateObject("away");
+         away->setLocalPosition({1.5f, 0, 0});
+         n->setParent(away);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene::Reset();
+    contacts.clear();
+    Box("other", {2, 0, 0});
+    SceneObject* top = Scene::Current().CreateObject("top");
+    SceneObject* holder = Scene::Current().CreateObject("holder", top);
+    SceneObject* near = Box("near", {0, 0, 0});
+    near->setParent(holder);
+    driver.Frames(3);
+    ASSERT_TRUE(contacts.empty()) << "one unit apart, they do not touch";
+    c.change(holder, near);
+    driver.Frame();
+    EXPECT_EQ(contacts, (std::vector<std::string>{"other>near", "near>other"}));
+    contacts.clear();
+    driver.Frames(2);
+    EXPECT_TRUE(contacts.empty());
+    // Hidden high up, the pair ends without a call; shown again, it begins.
+    SceneObject* root = near;
+    while (root->parent()) root = root->parent();
+    root->setActive(false);
+    driver.Frame();
+    EXPECT_TRUE(contacts.empty());
+    EXPECT_EQ(Physics::LastContactPairCount(), 0);
+    root->setActive(true);
+    driver.Frame();
+    EXPECT_EQ(contacts, (std::vector<std::string>{"other>near", "near>other"}));
+  }
 }
 
 TEST_F(PhysicsTest, ShapesFollowScaleAndSphereBoxCorners) {

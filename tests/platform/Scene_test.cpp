@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,73 @@ TEST_F(SceneTest, StartsBeforeFirstFrameInCreationOrder) {
   EXPECT_EQ(journal.size(), 6u) << "Start runs once";
 }
 
+// A class derived from a component class, and one without a step of its own.
+struct LoudRecorder : Recorder {
+  void Update(float) override { journal.push_back(tag + ".Loud"); }
+};
+struct Quiet : ComponentOf<Quiet> {
+  void Start() override { journal.push_back("quiet.Start"); }
+};
+
+TEST_F(SceneTest, SearchesFindDerivedClassesAndStepLessComponentsStillStart) {
+  SceneObject* o = scene().CreateObject("o");
+  Quiet* quiet = o->addComponent<Quiet>();
+  LoudRecorder* loud = o->addComponent<LoudRecorder>();
+  loud->tag = "l";
+  EXPECT_EQ(o->getComponent<Recorder>(), loud);
+  EXPECT_EQ(o->getComponent<LoudRecorder>(), loud);
+  EXPECT_EQ(o->getComponent<Quiet>(), quiet);
+  EXPECT_EQ(o->getComponent<Spawner>(), nullptr);
+  EXPECT_EQ(scene().FindComponent<Recorder>(), loud);
+  EXPECT_EQ(scene().FindComponents<Quiet>(), std::vector<Quiet*>{quiet});
+  driver.Frames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"quiet.Start", "l.Start", "l.Loud", "l.Loud"}));
+}
+
+// Tells of its object's children being made.
+struct MadeProbe : ComponentOf<MadeProbe> {
+  void OnChildrenMade() override { journal.push_back("made " + std::to_string(object()->childCount())); }
+};
+
+TEST_F(SceneTest, ChildrenOnDemandAreMadeWhenFirstAskedFor) {
+  SceneObject* tmpl = Resources::NewTemplate("Prefabs/Lazy", "Lazy");
+  tmpl->addComponent<MadeProbe>();
+  Resources::NewTemplateChild(tmpl, "first")->addComponent<Recorder>()->tag = "first";
+  Resources::NewTemplateChild(Resources::NewTemplateChild(tmpl, "second"), "inner");
+  tmpl->setChildrenOnDemand(true);
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject*)> ask;
+  };
+  const Case cases[] = {
+      {"findChild", [](SceneObject* o) { EXPECT_NE(o->findChild("second"), nullptr); }},
+      {"find", [](SceneObject* o) { EXPECT_NE(o->find("second/inner"), nullptr); }},
+      {"childCount", [](SceneObject* o) { EXPECT_EQ(o->childCount(), 2); }},
+      {"a child added", [](SceneObject* o) { Scene::Current().CreateObject("third", o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.clear();
+    SceneObject* copy = scene().Instantiate(tmpl, nullptr);
+    SceneObject* copyOfCopy = scene().Instantiate(copy, nullptr);
+    driver.Frame();
+    EXPECT_TRUE(copy->childrenPending());
+    EXPECT_TRUE(copy->children().empty()) << "nothing made before it is asked for";
+    EXPECT_EQ(journal, std::vector<std::string>{}) << "no child component started";
+    c.ask(copy);
+    EXPECT_FALSE(copy->childrenPending());
+    ASSERT_GE(copy->children().size(), 2u);
+    EXPECT_EQ(copy->children()[0]->name(), "first");  // in the template's order, before any added
+    EXPECT_EQ(journal, std::vector<std::string>{"made 2"});
+    driver.Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"made 2", "first.Start", "first.Update"}));
+    EXPECT_TRUE(copyOfCopy->childrenPending()) << "a copy made before keeps its own";
+    EXPECT_NE(copyOfCopy->findChild("first"), copy->findChild("first"));
+    scene().DestroyImmediate(copy);
+    scene().DestroyImmediate(copyOfCopy);
+  }
+}
+
 TEST_F(SceneTest, HiddenParentStartsWhenFirstShownAndIsNeitherSteppedNorFound) {
   SceneObject* slot = scene().CreateObject("slot2");
   slot->setActive(false);
@@ -87,6 +155,26 @@ struct Revealer : ComponentOf<Revealer> {
     reveal->setActive(true);
   }
 };
+
+// Shows or hides another object in its Update.
+struct Toggler : ComponentOf<Toggler> {
+  SceneObject* target = nullptr;
+  void Update(float) override { target->setActive(!target->activeSelf()); }
+};
+
+TEST_F(SceneTest, AnUpdateThatHidesAParentStopsItsChildrenInTheSameFrame) {
+  SceneObject* holder = scene().CreateObject("holder");
+  SceneObject* first = scene().CreateObject("first", holder);
+  first->addComponent<Recorder>()->tag = "first";
+  scene().CreateObject("toggler", holder)->addComponent<Toggler>()->target = holder;
+  SceneObject* second = scene().CreateObject("second", holder);
+  second->addComponent<Recorder>()->tag = "second";
+  driver.Frame();  // first steps, the toggler hides its own holder, second does not step
+  EXPECT_EQ(journal, (std::vector<std::string>{"first.Start", "second.Start", "first.Update"}));
+  journal.clear();
+  driver.Frame();
+  EXPECT_TRUE(journal.empty()) << "nothing under a hidden holder steps";
+}
 
 TEST_F(SceneTest, ObjectShownByAStartStartsInThatSameFrame) {
   SceneObject* button = scene().CreateObject("playBtn");
@@ -144,6 +232,34 @@ TEST_F(SceneTest, DestroyImmediateLeavesSearchesAtOnceButMemoryStaysForTheFrame)
   EXPECT_EQ(child->name(), "C");
   driver.Frame();
   EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(SceneTest, ManyMarkedSiblingsGoTogetherAndTheOthersKeepTheirOrder) {
+  SceneObject* holder = scene().CreateObject("holder");
+  std::vector<ObjectRef> kids;
+  for (int i = 0; i < 6; ++i) kids.emplace_back(scene().CreateObject("k" + std::to_string(i), holder));
+  SceneObject* inner = scene().CreateObject("inner", kids[5].get());
+  ObjectRef innerChild = scene().CreateObject("innerChild", inner);
+  SceneObject* other = scene().CreateObject("other");
+  ObjectRef otherChild = scene().CreateObject("otherChild", other);
+  // A child marked before its parent, siblings out of order, and a parent
+  // together with its child.
+  scene().Destroy(innerChild.get());
+  scene().Destroy(kids[4].get());
+  scene().Destroy(kids[1].get());
+  scene().Destroy(inner);
+  scene().Destroy(kids[3].get());
+  scene().Destroy(otherChild.get());
+  scene().Destroy(other);
+  driver.Frame();
+  std::vector<std::string> left;
+  for (const auto& ch : holder->children()) left.push_back(ch->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"k0", "k2", "k5"}));
+  EXPECT_FALSE(kids[1]);
+  EXPECT_FALSE(innerChild);
+  EXPECT_FALSE(otherChild);
+  EXPECT_TRUE(kids[5]->children().empty());
+  EXPECT_EQ(scene().FindObject("other"), nullptr);
 }
 
 TEST_F(SceneTest, DelayedDestroyWaitsForFrameTime) {

@@ -45,6 +45,32 @@ TEST_F(UiTest, HitTestFindsTopMostShownElementWithParentOffsetsAndScales) {
   EXPECT_EQ(Ui::FromScreen({270, 480}).x, 0);
 }
 
+// The hit test passes over parts of the scene without interface elements;
+// an element that comes into such a part, however it comes, is still found.
+TEST_F(UiTest, ElementsMadeCopiedOrMovedUnderWorldObjectsAreHit) {
+  SceneObject* world = Scene::Current().CreateObject("world");
+  SceneObject* deep = Scene::Current().CreateObject("deep", Scene::Current().CreateObject("mid", world));
+  EXPECT_EQ(Ui::HitTest({270, 480}), nullptr);
+  SceneObject* made = Element("made", deep, {0, 0}, {20, 20});
+  EXPECT_EQ(Ui::HitTest({270, 480}), made);
+  made->setActive(false);
+
+  SceneObject* tmpl = Resources::NewTemplate("Prefabs/Badge", "Badge");
+  Resources::NewTemplateChild(tmpl, "icon")->addUi()->size = {20, 20};
+  SceneObject* other = Scene::Current().CreateObject("other");
+  SceneObject* copy = Scene::Current().Instantiate(tmpl, other);
+  EXPECT_EQ(Ui::HitTest({270, 480}), copy->findChild("icon"));
+  other->setActive(false);
+
+  SceneObject* loose = Scene::Current().CreateObject("loose");
+  SceneObject* moved = Element("moved", loose, {0, 0}, {20, 20});
+  SceneObject* target = Scene::Current().CreateObject("target");
+  loose->setParent(target);
+  loose->setActive(false);
+  moved->setParent(target);
+  EXPECT_EQ(Ui::HitTest({270, 480}), moved);
+}
+
 TEST_F(UiTest, ButtonClicksOnPressAndReleaseOverTheSameElement) {
   int a = 0, b = 0;
   SceneObject* left = Element("left", canvas, {-100, 0}, {100, 100});

@@ -76,6 +76,30 @@ TEST_F(SoldierRouteTest, RoadRunsFromStartToGoal) {
   EXPECT_TRUE(s->Road.empty());
 }
 
+TEST_F(SoldierRouteTest, SoldiersOfAStreamShareRoadAndLaneUntilOneChangesIt) {
+  auto make = [](Vec3 spawn) {
+    SceneObject* o = Scene::Current().CreateObject("Soldier");
+    Soldier* s = o->addComponent<Soldier>();
+    s->setRoad({201, 200, 100, 0});
+    o->setPosition(spawn);
+    s->Start();
+    return s;
+  };
+  Soldier* a = make(Vec3(0, 0, 0.25f));
+  Soldier* b = make(Vec3(0, 0, 0.25f));
+  Soldier* side = make(Vec3(0, 0, -0.25f));
+  EXPECT_TRUE(a->Road.sharesWith(b->Road));
+  EXPECT_TRUE(a->roadCenter.sharesWith(b->roadCenter));
+  EXPECT_FALSE(a->roadCenter.sharesWith(side->roadCenter)) << "another lane, other points";
+  EXPECT_EQ(side->roadCenter[2], Vec3(1.75f, 0, -0.25f));
+  b->setRoad({5, 4});
+  b->roadCenter.push_back(Vec3(9, 9, 9));
+  EXPECT_EQ(a->Road, (std::vector<int>{0, 100, 200, 201}));
+  EXPECT_EQ(b->Road, (std::vector<int>{0, 100, 200, 201, 4, 5}));
+  EXPECT_EQ(a->roadCenter.size(), 4u);
+  EXPECT_EQ(b->roadCenter.size(), 5u);
+}
+
 TEST_F(SoldierRouteTest, LaneTableExampleRightRightDown) {
   // Upper side soldier (lane 3 across the rows) passes the outer corner.
   ExpectPoints(Route({201, 200, 100, 0}, Vec3(0, 0.7f, 0.25f)),
@@ -157,6 +181,27 @@ TEST_F(SoldierRouteTest, CampTableSetsTagAndColour) {
   }
 }
 
+TEST_F(SoldierRouteTest, MarchesAsOneObjectDrawnInItsCampColourUntilItsModelIsAskedFor) {
+  SceneObject* o = Scene::Current().Instantiate(Resources::Template("Prefabs/Soldier"), nullptr);
+  Soldier* s = o->getComponent<Soldier>();
+  s->setRoad({2, 1, 0});
+  s->SetCamp("Enemy2");
+  for (int i = 0; i < 20; ++i) Scene::Current().Step(1.0f / 60);
+  EXPECT_TRUE(o->children().empty());
+  const StandIn* look = o->standIn();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->mesh, "soldier1");
+  EXPECT_EQ(look->color, Resources::LoadMaterial("Material/zidan_03")->color);
+  EXPECT_NEAR(look->turn.y, 180, 1e-3f) << "walking toward larger rows (world -z)";
+  // Asked for, the model is made as it would have stood all along.
+  ASSERT_TRUE(s->sodmodel);
+  SceneObject* model = o->findChild("Model");
+  EXPECT_EQ(s->sodmodel->parent(), model);
+  EXPECT_EQ(model->localEulerAngles(), look->turn);
+  EXPECT_EQ(model->localPosition(), look->offset);
+  EXPECT_EQ(s->sodmodel->findChild("box")->renderer()->materials[0].color, look->color);
+}
+
 }  // namespace
 
 namespace {
@@ -208,7 +253,10 @@ TEST_F(SoldierContactTest, FortSoldierDyesWithoutADyeEffect) {
   ObjectRef soldier = f.Soldiers(0).at(0);
   EXPECT_EQ(soldier->getComponent<Soldier>()->camp, 0);
   ASSERT_TRUE(f.driver.RunUntil([&] { return f.At(100)->tag() == "Fort"; }, 60));
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(soldier->find("yan_2/ranse_" + std::to_string(i))->activeSelf());
+  for (int i = 0; i < 4; ++i) {
+    const SceneObject* dye = soldier->find("yan_2/ranse_" + std::to_string(i));
+    EXPECT_TRUE(!dye || !dye->activeSelf()) << "ranse_" << i;
+  }
   f.driver.RunSeconds(0.85f);
   EXPECT_FALSE(soldier);
 }

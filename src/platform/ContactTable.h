@@ -1,0 +1,208 @@
+#pragma once
+// Engine-private: the contact step's persistent table of trigger shapes.
+//
+// Most shapes of a level never move (ground tiles, buildings, obstacles),
+// so their world boxes and their pairs are kept from frame to frame. A shape
+// is looked at again only when something may have changed it: a move or turn
+// of the object or of an ancestor (the transform cache's stale marking tells
+// the table), a show or hide in its ancestry, an edit of the shape, a mark for
+// destruction, or its arrival in the scene. Such a shape is "woken".
+//
+// Each contact step re-reads the woken shapes. They are "moving": they stay
+// out of the table and meet each other through a grid made for them alone
+// in that step, and meet the resting shapes by cell arithmetic on the table.
+// A moving shape that is not woken again comes to rest: it goes into the
+// table with the box it has. The pairs of shapes that were not woken stand
+// as they were.
+//
+// The table's cells are one world unit square in the ground plane (x and z;
+// the battlefield is flat), centred on whole units, keyed by a hash of their
+// coordinates, so the table needs no bounds and a level that slides away
+// keeps working. A shape over more than a few dozen cells is kept apart and
+// tested against everything.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class SceneObject;
+
+/// A trigger shape in world space: its bounding box (a sphere's centre and
+/// radius follow from it).
+struct WorldShape {
+  float mn[3], mx[3];
+  uint32_t sphere;
+  float centre(int k) const { return (mn[k] + mx[k]) * 0.5f; }
+  float radius() const { return (mx[0] - mn[0]) * 0.5f; }
+};
+
+/// The world box of an object's shape, from its current world transform.
+WorldShape MakeWorldShape(const SceneObject* o);
+/// The exact overlap test of two shapes (strict: touching faces do not meet).
+bool ShapesMeet(const WorldShape& a, const WorldShape& b);
+
+class ContactTable {
+ public:
+  /// A found overlap, by the slots of its two shapes (either order).
+  struct Hit {
+    int32_t a, b;
+  };
+
+  /// Gives a shape object a slot (stable while it is registered) and wakes it.
+  int32_t add(SceneObject* o, long id);
+  /// The object is about to be freed: it leaves the table, the queue and its
+  /// slot, and its pairs go without a word.
+  void release(int32_t slot);
+  /// Queues a slot to be looked at in the next contact step.
+  void wake(int32_t slot) {
+    Slot& s = slots_[size_t(slot)];
+    if (s.queued) return;
+    s.queued = true;
+    queue_.push_back(slot);
+  }
+
+  /// Moving shapes that were not woken come to rest in the table; the woken
+  /// slots leave the queue: those whose object `takesPart` get a fresh box
+  /// from `boxOf` and move, the others drop out; objects not yet `due` stay
+  /// queued for the next step.
+  template <class Due, class TakesPart, class BoxOf>
+  void refresh(Due due, TakesPart takesPart, BoxOf boxOf);
+  /// Every overlap of a moving shape with another shape, each once.
+  void findHits(std::vector<Hit>& out);
+  /// Compares the overlaps found with the pairs kept from before: the new
+  /// ones begin, the pairs of fresh shapes that were not found again end
+  /// (both lists in no particular order). The table keeps the pairs.
+  void settle(const std::vector<Hit>& hits, std::vector<Hit>& begun, std::vector<Hit>& ended);
+  /// Overlapping pairs after the last step.
+  int pairCount() const { return pairs_; }
+
+  /// True when the slot was looked at in the last refresh.
+  bool isFresh(int32_t slot) const { return slots_[size_t(slot)].freshStamp == stamp_; }
+  SceneObject* object(int32_t slot) const { return slots_[size_t(slot)].object; }
+  long id(int32_t slot) const { return slots_[size_t(slot)].id; }
+  /// Shapes taking part in contacts (resting and moving).
+  int size() const { return inTable_ + static_cast<int>(moving_.size()); }
+
+ private:
+  static constexpr int kMaxCells = 64;
+  // Not taking part, resting in cells, resting in big_, or moving.
+  enum class Where : uint8_t { Out, Cells, Big, Moving };
+
+  // A pair as each of its two slots keeps it: the other slot, and the step
+  // in which the pair was last found.
+  struct Partner {
+    int32_t slot;
+    uint32_t stamp;
+  };
+  struct Slot {
+    WorldShape box{};
+    int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // table cells covered
+    bool large = false;                      // more cells than kMaxCells, or unbounded
+    Where where = Where::Out;
+    bool queued = false;
+    bool used = false;
+    uint32_t freshStamp = 0;
+    long id = 0;
+    SceneObject* object = nullptr;
+    std::vector<Partner> partners;
+  };
+  // One shape listed in a cell: its box on the grid axes, its slot and the
+  // cell of its box's low corner (a pair is reported from one cell only).
+  struct Entry {
+    float mnx, mxx, mnz, mxz;
+    int32_t slot;
+    int32_t cx, cz;
+  };
+  struct CellList {
+    int64_t key;
+    std::vector<Entry> entries;
+  };
+
+  void place(Slot& s);  // works out the cells of s.box
+  static void prefetchParts(const SceneObject* o);
+  void rest(int32_t slot);
+  void leave(int32_t slot);
+  std::vector<Entry>& cell(int32_t x, int32_t z);
+  std::vector<Entry>* findCell(int32_t x, int32_t z);
+  void growIndex();
+  void movingPairs(std::vector<Hit>& out);
+  void restingPairs(int32_t slot, std::vector<Hit>& out);
+  static void dropPartner(Slot& s, int32_t other);
+
+  std::vector<Slot> slots_;
+  std::vector<int32_t> freeSlots_;
+  std::vector<int32_t> queue_, waiting_, moving_, stillMoving_, fresh_;
+  uint32_t stamp_ = 0;
+  int inTable_ = 0;
+  int pairs_ = 0;
+  std::vector<int32_t> big_;  // resting large shapes
+  // Open addressing from a cell key to an index into cells_ (-1: empty).
+  std::vector<int32_t> index_;
+  std::vector<CellList> cells_;
+  // The moving shapes' own grid, made anew in each step.
+  struct GridEntry {
+    float mn0, mx0, mn1, mx1;  // the box on the grid axes
+    int32_t index;             // into moving_
+    int32_t c0, c1;            // the cell of the box's low corner
+  };
+  std::vector<int32_t> gridRange_, gridStart_, gridFill_, gridBig_;
+  std::vector<GridEntry> gridEntries_;
+  // Or, for fewer of them, a sweep along x.
+  struct SweepEntry {
+    float mn, mx;
+    int32_t slot;
+  };
+  std::vector<SweepEntry> sweep_;
+};
+
+template <class Due, class TakesPart, class BoxOf>
+void ContactTable::refresh(Due due, TakesPart takesPart, BoxOf boxOf) {
+  ++stamp_;
+  stillMoving_.clear();
+  for (int32_t k : moving_) {
+    if (slots_[size_t(k)].queued)
+      stillMoving_.push_back(k);
+    else
+      rest(k);
+  }
+  moving_.swap(stillMoving_);
+  // Slots woken again keep moving; the woken resting ones start to.
+  stillMoving_.clear();
+  waiting_.clear();
+  fresh_.clear();
+  // The woken objects lie all over the heap: fetch them a few steps ahead
+  // (the object first, then what it points to).
+  constexpr size_t kAhead = 8;
+  const size_t count = queue_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) __builtin_prefetch(slots_[size_t(queue_[i + 2 * kAhead])].object);
+    if (i + kAhead < count) prefetchParts(slots_[size_t(queue_[i + kAhead])].object);
+    const int32_t k = queue_[i];
+    Slot& s = slots_[size_t(k)];
+    if (!due(s.object)) {
+      waiting_.push_back(k);
+      continue;
+    }
+    s.queued = false;
+    s.freshStamp = stamp_;
+    fresh_.push_back(k);
+    if (s.where != Where::Moving) leave(k);
+    if (takesPart(s.object)) {
+      s.box = boxOf(s.object);
+      place(s);
+      if (s.where != Where::Moving) {
+        s.where = Where::Moving;
+        moving_.push_back(k);
+      }
+    } else if (s.where == Where::Moving) {
+      s.where = Where::Out;
+      stillMoving_.push_back(k);  // to drop from moving_
+    }
+  }
+  queue_.swap(waiting_);
+  if (!stillMoving_.empty())
+    moving_.erase(std::remove_if(moving_.begin(), moving_.end(),
+                                 [this](int32_t k) { return slots_[size_t(k)].where != Where::Moving; }),
+                  moving_.end());
+}
