@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -14,6 +15,8 @@
 
 #include "app/HeadlessGame.h"
 #include "app/LevelChecker.h"
+#include "app/LevelMaker.h"
+#include "app/LevelRater.h"
 #include "app/Options.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
@@ -72,6 +75,7 @@ int RefuseCommandLine(const std::string& error) {
 int RunHeadless(const Options& o) {
   HeadlessOptions h;
   h.autoplay = o.autoplay;
+  if (std::optional<BotStrength> bot = BotStrength::Named(o.bot)) h.bot = *bot;
   h.level = o.level;
   h.seed = o.seed;
   h.dt = o.dt;
@@ -86,6 +90,11 @@ int RunWindow(const Options& o, const std::string& saveFolder) {
 #ifdef TINTWAR_WINDOW
   WindowOptions w;
   w.fullscreen = o.fullscreen;
+  if (o.windowWidth > 0) {
+    w.width = o.windowWidth;
+    w.height = o.windowHeight;
+  }
+  w.debugPanel = o.debugPanel;
   // The window reseeds at every game it starts; a seed too wide for it is
   // left as main() set it rather than cut to another game's seed.
   using WindowSeed = decltype(w.seed);
@@ -124,7 +133,27 @@ int main(int argc, char** argv) {
   DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir : DefaultDataFolder(argv[0]));
 
   // The checker reads level files only: no store, no random numbers.
-  if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout);
+  if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout, o.strict);
+  if (o.generateLevel > 0 || !o.retune.empty()) {
+    MakeCommand make;
+    make.level = o.generateLevel;
+    make.seed = o.seed;
+    make.out = o.out;
+    make.tune = o.tune;
+    make.seeds = o.seeds;
+    make.workers = o.jobs;
+    return o.retune.empty() ? RunLevelMaker(make, std::cout, std::cerr)
+                            : RunLevelRetune(o.retune, make, std::cout, std::cerr);
+  }
+  // The rater plays with a store in memory only: rating writes no progress.
+  if (o.rateLevels) {
+    RateCommand rate;
+    rate.paths = o.ratePaths;
+    rate.seeds = o.seeds;
+    rate.workers = o.jobs;
+    rate.json = o.json;
+    return RunLevelRater(rate, std::cout, std::cerr);
+  }
 
   const std::string saveFolder = !o.saveDir.empty() ? o.saveDir : DefaultStoreFolder();
   Store::Open(saveFolder);

@@ -83,8 +83,14 @@ void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool
   float d = Vec3::Distance(p1, p2);
   float dx = p2.x - p1.x;
   float dy = p2.y - p1.y;
+  // One cell of the board on the screen (the camera is orthographic: the
+  // same everywhere), so that the arrow behaves alike on every board size.
+  const float cell =
+      Vec3::Distance(CameraMath::WorldToScreenPoint(*cam, start + Vec3(1, 0, 0)) - half, p1);
 
-  float fill = d / 2000 - 0.01f;
+  // The image is 2000 pixels long with its head at the right end; the shown
+  // part runs from the tail, a gap away from the source, to the head.
+  float fill = (d - kArrowGapCells * cell) / 2000;
   if (UiElement* ui = arrow->ui()) ui->fillAmount = fill < 0 ? 0 : (fill > 1 ? 1 : fill);
 
   // The arrow turns by the same heading rule as soldiers and shells.
@@ -96,7 +102,7 @@ void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool
   if (dy != 0) pos.y = p2.y - 1000 * dy / d;
   arrow->setLocalPosition(pos);
 
-  arrow->setActive(fill > 0.04f);
+  arrow->setActive(d > kArrowShowCells * cell && fill > 0);
 }
 
 void EnemyAI::CloseArrow() {
@@ -112,10 +118,31 @@ void EnemyAI::VideoHand(const Vec3& vector) {
 }
 
 void EnemyAI::Start() {
-  // The scripted mode is tied to the level this component first meets.
-  int level = PlayerData::GetInstance().getLevelInfo();
-  if (level == 91 || level >= 95) isaiaction = true;
+  ChooseMode();
   SetSkin();
+}
+
+void EnemyAI::ChooseMode() {
+  // Chosen anew for every level built: a slot that met level 91 first would
+  // otherwise carry its finished script into every later level it holds,
+  // and those levels' camps would never give an order.
+  const int level = PlayerData::GetInstance().getLevelInfo();
+  isaiaction = level == 91 || level >= 95;
+  aswriteaction.clear();
+  aitime = 0;
+  aimax = 0;
+  ainumst = {0, 0, 0};
+}
+
+bool EnemyAI::ScriptOver() const {
+  if (aitime == 0) return false;  // not loaded yet: the first frame loads it
+  const size_t tracks = std::min<size_t>(aswriteaction.size(), ainumst.size());
+  for (size_t k = 0; k < tracks; ++k) {
+    const int n = ainumst[k];
+    if (n < aimax && n < static_cast<int>(aswriteaction[k].size()) && aswriteaction[k][n][0] != 0)
+      return false;
+  }
+  return true;
 }
 
 void EnemyAI::Update(float dt) {
@@ -130,8 +157,21 @@ void EnemyAI::Update(float dt) {
   }
 
   if (isaiaction) {
-    AIAction(dt);
-    return;
+    if (!ScriptOver()) {
+      AIAction(dt);
+      if (ScriptOver()) {
+        // The opening is over. Scripted orders still under way count as the
+        // camps' running orders from now on, so that each camp keeps to its
+        // limit and the count falls back to zero as they end.
+        actionNum = {0, 0, 0};
+        for (const ObjectRef& house : houseVector) {
+          const EnemySquar* squar = house ? house->getComponent<EnemySquar>() : nullptr;
+          if (squar && squar->actionAI) ChangeActionNum(CampNumber(house->tag()), 1);
+        }
+        Events::Report("script_over", {{"clock", aitime}});
+      }
+      return;
+    }
   }
 
   if (numLimit == 0) numLimit = GameData::GetInstance().GetNumLimit(2);
@@ -164,6 +204,7 @@ void EnemyAI::clear() {
   isBest = 100;
   StartTime = 2;
   endHandled = false;
+  ChooseMode();
 }
 
 void EnemyAI::SetSkin() {
@@ -294,11 +335,13 @@ void EnemyAI::IsEnd() {
   MapScripts* scripts = object()->getComponent<MapScripts>();
   if (myCamp.empty()) {
     endHandled = true;
+    PlayerData::GetInstance().fightClock = false;
     Events::Report("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "lose"}});
     if (scripts) StartSequence(scripts->VictoryCamera(1));
   } else if (myCamp.size() + fortCamp.size() == live) {
     endHandled = true;
+    PlayerData::GetInstance().fightClock = false;
     Events::Report("level_end",
                  {{"level", PlayerData::GetInstance().getLevelInfo()}, {"result", "win"}});
     if (scripts) StartSequence(scripts->VictoryCamera(2));

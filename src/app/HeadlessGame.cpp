@@ -23,7 +23,7 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options)
   if (!options.trace.empty()) Trace::Open(options.trace);
   LoadHeadlessContent();
   refs_ = BuildGameScene(options.level);
-  if (options.autoplay) bot_ = std::make_unique<PlayerBot>(driver_);
+  if (options.autoplay) bot_ = std::make_unique<PlayerBot>(driver_, options.bot, options.seed);
 }
 
 HeadlessGame::~HeadlessGame() {

@@ -15,15 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayerBot.h"
 #include "flow/GameScene.h"
 #include "headless/HeadlessDriver.h"
 
 class EnemyAI;
-class PlayerBot;
 
 struct HeadlessOptions {
   /// The built-in player bot plays; otherwise the player does nothing.
   bool autoplay = false;
+  /// How well the bot plays (with autoplay).
+  BotStrength bot;
   /// The level to start at (GameManage::startLevel); 0: the stored level.
   int level = 0;
   /// Seed of the game's random numbers.
@@ -69,6 +71,9 @@ class HeadlessGame {
   HeadlessDriver& driver() { return driver_; }
   PlayerBot* bot() { return bot_.get(); }
   double time() const { return time_; }
+  /// Seconds of the fight in play so far (0 on the start screen; the last
+  /// fight's length once it has ended).
+  double fightTime() const { return fighting_ ? (ended_ ? pending_.seconds : time_ - fightStart_) : 0; }
   long frames() const { return frames_; }
 
   /// Prints one line per finished level and the result line.

@@ -95,6 +95,7 @@ const std::vector<OptionRule>& Rules() {
       {"--save-dir", true,
        [](Options& o, const std::string& v) { return NotEmpty("--save-dir", v, o.saveDir); }},
       {"--check-levels", false, Flag(&Options::checkLevels)},
+      {"--strict", false, Flag(&Options::strict)},
       {"--autoplay", false, Flag(&Options::autoplay)},
       {"--levels", true,
        [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
@@ -106,13 +107,28 @@ const std::vector<OptionRule>& Rules() {
        [](Options& o, const std::string& v) { return NotEmpty("--screenshot", v, o.screenshot); }},
       {"--screenshot-scene", true,
        [](Options& o, const std::string& v) {
-         for (const char* s : {"start", "fight", "win", "lose", "skin"})
+         std::string names;
+         for (const char* s : kScreenshotScenes) {
            if (v == s) {
              o.screenshotScene = v;
              return std::string();
            }
-         return "--screenshot-scene: '" + v + "' is not one of start, fight, win, lose, skin";
+           names += std::string(names.empty() ? "" : ", ") + s;
+         }
+         return "--screenshot-scene: '" + v + "' is not one of " + names;
        }},
+      {"--window-size", true,
+       [](Options& o, const std::string& v) {
+         const size_t x = v.find('x');
+         int w = 0, h = 0;
+         if (x == std::string::npos || !ReadWhole(v.substr(0, x), w) ||
+             !ReadWhole(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+           return "--window-size: '" + v + "' is not WIDTHxHEIGHT with both from 64 to 8192";
+         o.windowWidth = w;
+         o.windowHeight = h;
+         return std::string();
+       }},
+      {"--debug-panel", false, Flag(&Options::debugPanel)},
       {"--selftest", true,
        [](Options& o, const std::string& v) {
          if (v != "input") return "--selftest: '" + v + "' is not a self-test (input)";
@@ -121,6 +137,30 @@ const std::vector<OptionRule>& Rules() {
        }},
       {"--fullscreen", false, Flag(&Options::fullscreen)},
       {"--bench-render", false, Flag(&Options::benchRender)},
+      {"--rate-levels", false, Flag(&Options::rateLevels)},
+      {"--generate-level", true,
+       [](Options& o, const std::string& v) {
+         return PositiveInt("--generate-level", v, o.generateLevel);
+       }},
+      {"--out", true, [](Options& o, const std::string& v) { return NotEmpty("--out", v, o.out); }},
+      {"--tune", false, Flag(&Options::tune)},
+      {"--retune", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--retune", v, o.retune); }},
+      {"--seeds", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--seeds", v, o.seeds); }},
+      {"--json", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--json", v, o.json); }},
+      {"--jobs", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--jobs", v, o.jobs); }},
+      {"--bot", true,
+       [](Options& o, const std::string& v) {
+         for (const char* b : {"sharp", "casual", "patient"})
+           if (v == b) {
+             o.bot = v;
+             return std::string();
+           }
+         return "--bot: '" + v + "' is not one of sharp, casual, patient";
+       }},
   };
   return rules;
 }
@@ -141,15 +181,49 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
     return false;
   };
   int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) +
-              int(o.benchRender) + int(!o.selfTest.empty());
+              int(o.benchRender) + int(!o.selfTest.empty()) + int(o.rateLevels) +
+              int(o.generateLevel > 0) + int(!o.retune.empty());
   if (modes > 1)
-    return "choose one of --check-levels, --headless, --screenshot, --bench-render and --selftest";
+    return "choose one of --check-levels, --rate-levels, --generate-level, --retune, "
+           "--headless, --screenshot, --bench-render and --selftest";
+
+  if (o.generateLevel > 0) {
+    for (const std::string& g : given)
+      if (g != "--generate-level" && g != "--seed" && g != "--out" && g != "--tune" &&
+          g != "--seeds" && g != "--jobs")
+        return g + " does not go with --generate-level";
+    if ((has("--seeds") || has("--jobs")) && !o.tune)
+      return "--seeds and --jobs go with --generate-level only with --tune";
+    return {};
+  }
+  if (!o.retune.empty()) {
+    for (const std::string& g : given)
+      if (g != "--retune" && g != "--out" && g != "--seeds" && g != "--jobs" && g != "--data-dir")
+        return g + " does not go with --retune";
+    return {};
+  }
+  for (const char* name : {"--out", "--tune"})
+    if (has(name)) return std::string(name) + " works only with --generate-level";
 
   if (o.checkLevels) {
     for (const std::string& g : given)
-      if (g != "--check-levels" && g != "--data-dir") return g + " does not go with --check-levels";
+      if (g != "--check-levels" && g != "--data-dir" && g != "--strict")
+        return g + " does not go with --check-levels";
     return {};
   }
+  if (o.rateLevels) {
+    for (const std::string& g : given)
+      if (g != "--rate-levels" && g != "--data-dir" && g != "--seeds" && g != "--json" &&
+          g != "--jobs")
+        return g + " does not go with --rate-levels";
+    return {};
+  }
+  for (const char* name : {"--seeds", "--json", "--jobs"})
+    if (has(name)) return std::string(name) + " works only with --rate-levels";
+  if (o.strict) return "--strict works only with --check-levels";
+  if (has("--bot") && (!o.autoplay || !o.headless))
+    return "--bot works only with --headless --autoplay";
+
   const bool screenshot = !o.screenshot.empty();
   for (const char* name : {"--seconds", "--dt", "--levels", "--trace"})
     if (has(name) && !o.headless) return std::string(name) + " works only with --headless";
@@ -160,6 +234,10 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
     return "--screenshot-scene works only with --screenshot";
   if (o.fullscreen && (o.headless || screenshot || o.benchRender))
     return "--fullscreen works only when playing in a window";
+  if (o.debugPanel && (o.headless || screenshot || o.benchRender || !o.selfTest.empty()))
+    return "--debug-panel works only when playing in a window";
+  if (has("--window-size") && (o.headless || o.benchRender))
+    return "--window-size works only with a window (play or --screenshot)";
   if (has("--level") && o.benchRender) return "--level does not go with --bench-render";
   return {};
 }
@@ -187,9 +265,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // Level files to check follow --check-levels up to the next option.
-    if (o.checkLevels && given.back() == "--check-levels" && arg.rfind("--", 0) != 0) {
-      o.checkPaths.push_back(arg);
+    // Level files to check or rate: every argument that is no option after
+    // --check-levels or --rate-levels.
+    if (arg.rfind("--", 0) != 0 && (o.checkLevels || o.rateLevels)) {
+      (o.checkLevels ? o.checkPaths : o.ratePaths).push_back(arg);
       continue;
     }
     if (arg.rfind("--", 0) != 0) return fail("unexpected argument '" + arg + "'");
@@ -222,13 +301,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageLine() {
-  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay] "
+  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay "
+         "[--bot NAME]] "
          "[--levels N]"
          " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay] [--screenshot-scene S]]"
          " [--bench-render] "
-         "[--fullscreen]"
-         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [FILE or DIR "
-         "...]] [--help]";
+         "[--fullscreen] [--window-size WxH] [--debug-panel]"
+         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
+         "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]]"
+         " [--generate-level N [--seed N] [--out FILE] [--tune [--seeds N] [--jobs N]]]"
+         " [--retune FILE [--out FILE] [--seeds N] [--jobs N]] [--help]";
 }
 
 std::string HelpText() {
@@ -243,21 +325,43 @@ std::string HelpText() {
          "  --frames N           stop after N frames (headless or screenshot)\n"
          "  --dt SECONDS         frame time of a headless run (default 1/60, at most 1/3)\n"
          "  --autoplay           the built-in player bot plays (headless or screenshot)\n"
+         "  --bot NAME           with --autoplay: how well it plays (sharp, casual, patient)\n"
          "  --levels N           stop a headless run after N finished levels\n"
          "  --trace FILE         write the events of a headless run to FILE as JSON lines\n"
-         "  --level N            start at level N, which becomes the stored level\n"
+         "  --level N            start at level N, which becomes the level being played\n"
          "  --seed N             seed of the game's random numbers (headless default: 1)\n"
          "  --data-dir DIR       read-only game data (default: \"data\" beside the executable)\n"
          "  --save-dir DIR       folder of the saved progress and settings\n"
          "  --screenshot FILE    render --frames frames (default 120) and write the last as PNG\n"
          "  --screenshot-scene S with --screenshot: first reach screen S (start, fight, win,\n"
-         "                       lose, skin), then run the frames; FILE.probe says what is where\n"
+         "                       lose, skin, levels, pause, settings, or the fight with the\n"
+         "                       drag arrow held: arrow-up, arrow-down, arrow-left,\n"
+         "                       arrow-right), then run the frames; FILE.probe says what\n"
+         "                       is where\n"
          "  --selftest input     check the window's mouse and touch handling (for the tests)\n"
          "  --fullscreen         open the window full screen (F11 toggles)\n"
+         "  --window-size WxH    window size in screen points (default 540x960)\n"
+         "  --debug-panel        let F1 (or a tap just above the level label) open the\n"
+         "                       designers' debug panel; F1 again closes it\n"
          "  --bench-render       render benchmark: frames a second, draw calls, peak memory\n"
          "  --check-levels [FILE or DIR ...]\n"
          "                       check level files (default: the data folder's maps);\n"
          "                       exit 1 when any file is refused\n"
+         "  --strict             with --check-levels: also refuse levels that can never\n"
+         "                       end (no building of yours, nothing to capture, a\n"
+         "                       building no path reaches); without it they get a warning\n"
+         "  --rate-levels [FILE or DIR ...]\n"
+         "                       play each level headless with the bot in three strengths\n"
+         "                       and idle, and print win rates, times and losses per level\n"
+         "  --seeds N            with --rate-levels: runs per bot (seeds 1 to N, default 40)\n"
+         "  --json FILE          with --rate-levels: also write the figures to FILE as JSON\n"
+         "  --jobs N             with --rate-levels: worker processes (default: one per core)\n"
+         "  --generate-level N   lay out level N of the campaign's plan from --seed and\n"
+         "                       write it to standard output or --out FILE\n"
+         "  --tune               with --generate-level: scan its difficulty with the rater\n"
+         "                       and keep the version closest to the campaign's curve\n"
+         "  --retune FILE        scan a level file's six tuning numbers (its board kept)\n"
+         "                       and write the version closest to the curve to --out\n"
          "  --help               show this text\n"
          "\n"
          "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";

@@ -30,6 +30,8 @@ struct Options {
   /// Check level files instead of playing; checkPaths empty: the shipped maps.
   bool checkLevels = false;
   std::vector<std::string> checkPaths;
+  /// The checker also refuses levels that can never end.
+  bool strict = false;
   /// The built-in player bot plays (headless or screenshot).
   bool autoplay = false;
   /// Stop a headless run after this many finished levels (0: no limit).
@@ -40,16 +42,49 @@ struct Options {
   std::string trace;
   /// Render --frames frames in a window and write the last one as a PNG here.
   std::string screenshot;
-  /// With --screenshot: the screen to reach before the frames run ("start",
-  /// "fight", "win", "lose", "skin"; empty: none, the frames run from launch).
+  /// With --screenshot: the screen to reach before the frames run (one of
+  /// kScreenshotScenes; empty: none, the frames run from launch).
   std::string screenshotScene;
+  /// Window size in screen points (--window-size WxH; 0: the default 540 by 960).
+  int windowWidth = 0;
+  int windowHeight = 0;
+  /// The designers' debug panel can be opened in the window (F1, or a tap
+  /// on the strip above the level label).
+  bool debugPanel = false;
   /// A self-test of the window backend (the tests run "input").
   std::string selfTest;
   /// Open the window full screen.
   bool fullscreen = false;
   /// Run the render benchmark and print its figures.
   bool benchRender = false;
+  /// Rate level files instead of playing; ratePaths empty: the shipped maps.
+  bool rateLevels = false;
+  std::vector<std::string> ratePaths;
+  /// Runs per bot strength of the rater (seeds 1 to N).
+  int seeds = 40;
+  /// Also write the rater's figures as JSON to this file.
+  std::string json;
+  /// Worker processes of the rater (0: one per core).
+  int jobs = 0;
+  /// Strength of the player bot with --autoplay (sharp, casual, patient).
+  std::string bot = "sharp";
+  /// Generate the level of this number from the campaign's plan (0: no).
+  int generateLevel = 0;
+  /// Where the generated level goes (empty: standard output).
+  std::string out;
+  /// Tune the generated level with the rater.
+  bool tune = false;
+  /// Tune this level file's six numbers with the rater (empty: no).
+  std::string retune;
 };
+
+/// The screens --screenshot-scene reaches: the start, fight, win, lose and
+/// skin screens, the level select, the pause menu, the settings panel, and
+/// the fight with the player's drag arrow held two cells up, down, left or
+/// right of the first building of the player.
+inline constexpr const char* kScreenshotScenes[] = {
+    "start",    "fight",  "win",      "lose",     "skin",       "levels",
+    "pause",    "settings", "arrow-up", "arrow-down", "arrow-left", "arrow-right"};
 
 struct ParsedOptions {
   bool ok = false;

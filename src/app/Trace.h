@@ -13,7 +13,11 @@
 // ids, x * 100 + y):
 //   level_start  level, slot: a fight begins (play button, replay, slide).
 //   level_end    level, result ("win" or "lose"): the end check found the end.
-//   button       name: an end-screen handler ran (rePlayBtn, nextBtn, skinbtn).
+//   button       name: an end-screen or pause handler ran (rePlayBtn, nextBtn, skinbtn,
+//                pauseBtn, resumeBtn, restartBtn, levelsBtn).
+//   level_pick   level: a level was picked in the level select.
+//   share        share: the player chose the share of troops a drag sends (1, 2 or 4).
+//   speed        double: the player switched the x2 speed on or off.
 //   tap          name: the headless run or the player bot tapped an interface element.
 //   dispatch     camp, source, target, path (cells): a building began a troop stream.
 //   capture      cell, from, to: a building changed camp.

@@ -24,6 +24,9 @@ void LoadMaterials();          // Materials.cpp: "Material/..." camp and tile co
 void LoadBuildingTemplates();  // BuildingTemplates.cpp: buildings, soldier, skins, ground, wall, obstacle
 void LoadEffectTemplates();    // EffectTemplates.cpp: shell, turret, doll, laser, meeting and win effects
 void LoadPictures();           // Pictures.cpp: "Texture/..." icons, tag pictures, arrow, hand
+
+/// The share of the drag arrow's picture at its right end that is its head.
+inline constexpr float kArrowHeadShare = 66.0f / 512.0f;
 void LoadSounds();             // Sounds.cpp: "Music/s_conon_N", touch, capture, music loop
 
 // Drawing the pictures and synthesising the sounds takes a good part of the

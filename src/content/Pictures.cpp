@@ -8,20 +8,23 @@
 //   "Texture/decorateicon/dec1".."dec5"    decoration skin icons (128 x 128)
 //   "Texture/chooseUI/tagground"           open tag button (200 x 80)
 //   "Texture/chooseUI/taggroundclose"      closed tag button (200 x 80)
-//   "Texture/UI/arrow"                     drag arrow, pointing right (512 x 48);
-//                                          its head is at the right end
+//   "Texture/UI/arrow"                     drag arrow, pointing right (512 x 64);
+//                                          its head is the last kArrowHeadShare
 //   "Texture/UI/hand"                      tutorial hand, finger up (128 x 128)
 //   "Texture/UI/button"                    rounded button, white to tint (256 x 96)
 //   "Texture/UI/buttongreen", "Texture/UI/buttonorange"  coloured buttons
 //   "Texture/UI/panel"                     rounded panel, white to tint (256 x 256)
 //   "Texture/UI/round"                     soft disc (64 x 64)
 //   "Texture/UI/gear"                      settings button icon (96 x 96)
+//   "Texture/UI/pause"                     the fight's pause button (96 x 96)
+//   "Texture/UI/tile"                      level select tile, white to tint (128 x 128)
 //   "Texture/UI/close"                     close cross (64 x 64)
 //   "Texture/UI/check", "Texture/UI/lock", "Texture/UI/frame"  skin item marks
 //   "Texture/UI/itembg"                    skin item background (220 x 220)
 //   "Texture/UI/music", "Texture/UI/sound", "Texture/UI/vibrate"  setting icons
 //   "Texture/UI/toggleon", "Texture/UI/toggleoff"  switch pictures (120 x 64)
 //   "Texture/UI/win", "Texture/UI/lose"    end screen ribbons (512 x 160)
+//   "Texture/UI/star", "Texture/UI/staroff"  a star earned and one not (64 x 64)
 
 #include <algorithm>
 #include <cmath>
@@ -194,6 +197,12 @@ Shape Minus(Shape a, Shape b) {
           x0, y0, x1, y1};
 }
 
+/// The shape grown by `by` pixels all round (an outline's outer edge).
+Shape Grow(Shape a, float by) {
+  const float x0 = a.x0 - by, y0 = a.y0 - by, x1 = a.x1 + by, y1 = a.y1 + by;
+  return {[d = std::move(a.d), by](float x, float y) { return d(x, y) - by; }, x0, y0, x1, y1};
+}
+
 /// Top-to-bottom gradient.
 std::function<Rgba(float, float)> VGrad(Rgba top, Rgba bottom, float y0, float y1) {
   return
@@ -356,16 +365,15 @@ void Round() {
 
 void Arrow() {
   // A long arrow whose head sits at the right end; the fill amount shows the
-  // part of it between the source building and the finger. The interface
-  // stretches it about four times along its length.
-  Canvas c(512, 48);
-  const Rgba edge{0.1f, 0.2f, 0.45f, 0.9f};
-  c.Fill(Union(Rect(0, 14, 494, 34), Poly({{470, 0}, {512, 24}, {470, 48}})), edge);
-  c.Fill(Union(Rect(0, 17, 486, 31), Poly({{474, 4}, {507, 24}, {474, 44}})), [](float x, float y) {
-    const float stripe = std::fmod(x, 24.0f) < 12 ? 1.0f : 0.88f;
-    const float t = std::fabs(y - 24) / 20;
-    return Rgba{stripe, stripe, stripe, 1 - 0.1f * t};
-  });
+  // part of it between the source building and the finger. The head (the
+  // last kArrowHeadShare of the picture) keeps its shape on screen, the
+  // shaft stretches. White inside a dark navy rim and a soft dark halo, so
+  // that it reads on light tiles, on dyed ones and on the grey rim alike.
+  Canvas c(512, 64);
+  const Shape arrow = Union(Rect(0, 24, 462, 40), Poly({{454, 8}, {504, 32}, {454, 56}}));
+  c.Fill(Grow(arrow, 7), Rgba{0.02f, 0.04f, 0.1f, 0.3f});
+  c.Fill(Grow(arrow, 4), Rgba{0.08f, 0.15f, 0.33f, 1});
+  c.Fill(arrow, VGrad({1, 1, 1, 1}, {0.86f, 0.9f, 0.97f, 1}, 8, 56));
   Save("Texture/UI/arrow", c);
 }
 
@@ -403,6 +411,25 @@ void Gear() {
   }
   c.Fill(Minus(Poly(teeth), Circle(48, 47, 9)), kWhiteC);
   Save("Texture/UI/gear", c);
+}
+
+// The fight's pause button: the gear's round plate with two bars.
+void PauseIcon() {
+  Canvas c(96, 96);
+  c.Fill(Circle(48, 50, 44), Rgba{0, 0, 0, 0.25f});
+  c.Fill(Circle(48, 47, 44), VGrad({0.35f, 0.4f, 0.52f, 1}, {0.22f, 0.26f, 0.36f, 1}, 3, 91));
+  c.Fill(RoundRect(31, 27, 43, 67, 3), kWhiteC);
+  c.Fill(RoundRect(53, 27, 65, 67, 3), kWhiteC);
+  Save("Texture/UI/pause", c);
+}
+
+// A level select tile: a rounded square, white to tint, with a soft shadow.
+void Tile() {
+  Canvas c(128, 128);
+  c.Fill(RoundRect(4, 10, 124, 126, 22), Rgba{0, 0, 0, 0.3f});
+  c.Fill(RoundRect(4, 4, 124, 120, 22), VGrad({1, 1, 1, 1}, {0.86f, 0.88f, 0.93f, 1}, 4, 120));
+  c.Fill(RoundRect(14, 10, 114, 30, 10), Rgba{1, 1, 1, 0.35f});
+  Save("Texture/UI/tile", c);
 }
 
 void Close() {
@@ -485,17 +512,32 @@ void SettingIcons() {
   }
 }
 
-// The win ribbon wears three gold stars; the lose ribbon goes without.
-void Ribbon(const std::string& path, Rgba top, Rgba bottom, bool stars) {
+// The end screens' ribbons; the win screen puts the stars earned on its own.
+void Ribbon(const std::string& path, Rgba top, Rgba bottom) {
   Canvas c(512, 160);
   const Rgba fold = Mix(bottom, Rgba{0, 0, 0, 1}, 0.35f);
   c.Fill(Poly({{0, 50}, {70, 50}, {70, 140}, {0, 140}, {28, 95}}), fold);
   c.Fill(Poly({{512, 50}, {442, 50}, {442, 140}, {512, 140}, {484, 95}}), fold);
   c.Fill(RoundRect(40, 20, 472, 128, 14), VGrad(top, bottom, 20, 128));
   c.Fill(RoundRect(56, 28, 456, 52, 10), Rgba{1, 1, 1, 0.25f});
-  for (int i = 0; stars && i < 3; ++i)
-    c.Fill(Star(196 + i * 60.f, 16 + (i == 1 ? -4.f : 4.f), 18, 8, 5), Rgba{1.0f, 0.86f, 0.25f, 1});
   Save(path, c);
+}
+
+// A star earned (gold, with a dark rim that reads on the ribbon and on any
+// tile) and a star not earned (a dark socket of the same shape).
+void Stars() {
+  for (bool earned : {true, false}) {
+    Canvas c(64, 64);
+    c.Fill(Star(32, 35, 30, 14, 5), Rgba{0, 0, 0, 0.25f});
+    c.Fill(Star(32, 33, 30, 14, 5), earned ? Rgba{0.55f, 0.33f, 0.05f, 1} : Rgba{0.12f, 0.14f, 0.2f, 0.85f});
+    if (earned) {
+      c.Fill(Star(32, 33, 25, 11.5f, 5), VGrad({1.0f, 0.93f, 0.45f, 1}, {1.0f, 0.7f, 0.12f, 1}, 8, 58));
+      c.Fill(Ellipse(25, 24, 6, 3.5f), Rgba{1, 1, 1, 0.55f});
+    } else {
+      c.Fill(Star(32, 33, 24, 11, 5), Rgba{0.32f, 0.35f, 0.44f, 0.9f});
+    }
+    Save(earned ? "Texture/UI/star" : "Texture/UI/staroff", c);
+  }
 }
 
 void DrawAll() {
@@ -513,11 +555,14 @@ void DrawAll() {
   Panel();
   Round();
   Gear();
+  PauseIcon();
+  Tile();
   Close();
   Marks();
   SettingIcons();
-  Ribbon("Texture/UI/win", {1.0f, 0.72f, 0.25f, 1}, {0.92f, 0.42f, 0.12f, 1}, true);
-  Ribbon("Texture/UI/lose", {0.55f, 0.6f, 0.72f, 1}, {0.32f, 0.36f, 0.48f, 1}, false);
+  Ribbon("Texture/UI/win", {1.0f, 0.72f, 0.25f, 1}, {0.92f, 0.42f, 0.12f, 1});
+  Ribbon("Texture/UI/lose", {0.55f, 0.6f, 0.72f, 1}, {0.32f, 0.36f, 0.48f, 1});
+  Stars();
 }
 
 }  // namespace

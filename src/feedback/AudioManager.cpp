@@ -1,5 +1,6 @@
 #include "feedback/AudioManager.h"
 
+#include "feedback/SoundSwitches.h"
 #include "platform/Events.h"
 #include "platform/Features.h"
 #include "platform/Log.h"
@@ -38,7 +39,7 @@ SceneObject* AudioManager::ensureSource(ObjectRef& ref, const char* childName, c
 }
 
 void AudioManager::Start() {
-  if (Store::HasKey(kStoreKey)) soundIsOn = Store::GetInt(kStoreKey, 1) != 0;
+  if (SoundSwitches::AnyStored()) soundIsOn = SoundSwitches::AnyOn();
   ensureSource(backgroundMusic, "BackgroundMusic", kBackgroundClip, true);
   ensureSource(mapSound, "MapSound", nullptr, false);
   ensureSource(touchSound, "TouchSound", kTouchClip, false);
@@ -78,15 +79,25 @@ void AudioManager::PlaSoundByName(const std::string& name) {
 }
 
 bool AudioManager::ToggleSound() {
-  SetSoundOn(!soundIsOn);
+  SoundSwitches::ToggleAll();
+  Follow();
   Events::Report("sound", {{"on", soundIsOn}});
   return soundIsOn;
 }
 
 void AudioManager::SetSoundOn(bool on) {
-  soundIsOn = on;
-  Store::SetInt(kStoreKey, on ? 1 : 0);
-  if (on) {
+  SoundSwitches::SetBoth(on);
+  Follow();
+}
+
+void AudioManager::Update(float dt) {
+  (void)dt;
+  if (SoundSwitches::AnyStored() && SoundSwitches::AnyOn() != soundIsOn) Follow();
+}
+
+void AudioManager::Follow() {
+  soundIsOn = SoundSwitches::AnyOn();
+  if (soundIsOn) {
     SoundSource* music = SourceOf(backgroundMusic);
     if (!music || !music->playing) PlayBackgroundMusic();
   } else {

@@ -1,9 +1,10 @@
 #pragma once
 // The game's music and sounds through four sound sources. Buildings call
 // PlayOccupySound when the player takes one; the other operations are bound
-// to interface controls. soundIsOn silences the music and the capture sound;
-// the player switches it with ToggleSound, and the choice is kept in the
-// store under "soundison" (1 on, 0 off; absent reads as on).
+// to interface controls. soundIsOn silences the music and the capture sound.
+// It follows the game's sound switches (SoundSwitches: music and sounds,
+// kept in the store): on while either is on. The speaker's ToggleSound
+// mutes or brings back both; the settings panel sets each.
 //
 // The four source fields point at objects with a SoundSource. When the scene
 // leaves one empty, Start makes a child object for it with the default clip
@@ -17,6 +18,7 @@
 
 class AudioManager : public ComponentOf<AudioManager> {
  public:
+  /// The single sound switch that stores from before the settings panel hold.
   static constexpr const char* kStoreKey = "soundison";
   static constexpr const char* kBackgroundClip = "Music/background";
   static constexpr const char* kTouchClip = "Music/touch";
@@ -36,9 +38,14 @@ class AudioManager : public ComponentOf<AudioManager> {
   /// Start the background music when the component starts (if sound is on).
   bool playMusicOnStart = true;
 
-  /// Reads "soundison" from the store, fills missing sources, and starts the
-  /// music when playMusicOnStart is set.
+  AudioManager() { runWhilePaused = true; }
+
+  /// Takes soundIsOn from the stored switches (when the store has them),
+  /// fills missing sources, and starts the music when playMusicOnStart is set.
   void Start() override;
+  /// Follows a change of the switches (made in the settings panel or by the
+  /// speaker): soundIsOn, and the music started or stopped to match.
+  void Update(float dt) override;
 
   /// Plays backgroundMusic when soundIsOn; otherwise nothing.
   void PlayBackgroundMusic();
@@ -53,12 +60,14 @@ class AudioManager : public ComponentOf<AudioManager> {
   /// "touch" plays touchSound whatever soundIsOn says; any other name does nothing.
   void PlaSoundByName(const std::string& name);
 
-  /// The interface's sound switch: flips soundIsOn, stores it and starts or
-  /// stops the music to match. Returns the new value.
+  /// The speaker's tap: mutes both switches, or brings back what it muted
+  /// (SoundSwitches::ToggleAll), and the music follows. Returns soundIsOn.
   bool ToggleSound();
-  /// Sets soundIsOn, stores it and starts or stops the music to match.
+  /// Both switches on or off, and the music follows.
   void SetSoundOn(bool on);
 
  private:
+  /// soundIsOn from the switches; the music started or stopped to match.
+  void Follow();
   SceneObject* ensureSource(ObjectRef& ref, const char* childName, const char* clip, bool loop);
 };

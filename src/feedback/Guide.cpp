@@ -1,9 +1,12 @@
 #include "feedback/Guide.h"
 
-#include "platform/Events.h"
+#include <cmath>
+
 #include "flow/PlayerData.h"
+#include "platform/Events.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
+#include "platform/Pointer.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 
@@ -13,7 +16,14 @@ void Guide::Update(float dt) {
     stopSeen_ = true;
     Events::Report("guide", {{"step", "stop"}});
   }
-  if (!isguide || stopguide) return;
+  // Out of the player's way while the finger is down; back once it lifts.
+  if (hand && showing) hand->setActive(!Pointer::held());
+  if (isguide && !stopguide) BeginDemonstration();
+  // The line of text stays up between demonstrations, while the fight runs.
+  if (hint) hint->setActive(started_ && !stopguide && PlayerData::GetInstance().isfighting);
+}
+
+void Guide::BeginDemonstration() {
   isguide = false;
   // The opponent AI arms the guide once per life, so on any level but the
   // first the hand simply never shows.
@@ -23,11 +33,26 @@ void Guide::Update(float dt) {
     warnedNoHand_ = true;
     return;
   }
-  hand->setActive(true);
-  hand->setLocalPosition(Vec3(45, -330, 0));
-  Events::Report("guide", {{"step", "hand"}});
   // Cells 306 and 3: from a building of the player's towards the first target.
-  StartSequence(HandClick(Vec3(3, -0.25f, -6), Vec3(0, -0.25f, -3)));
+  const Vec3 from(3, kBuildingMiddle, -6), to(0, kBuildingMiddle, -3);
+  showing = true;
+  started_ = true;
+  hand->setActive(!Pointer::held());
+  hand->setLocalPosition(HandAt(from, 0));
+  Events::Report("guide", {{"step", "hand"}});
+  StartSequence(HandClick(from, to));
+}
+
+Vec3 Guide::HandAt(const Vec3& world, float degrees) {
+  SceneObject* cam = Scene::Current().MainCamera();
+  if (!cam) return Vec3(0, 0, 0);
+  // Screen points relative to the interface's centre; the fingertip turns
+  // with the hand about its centre.
+  const Vec3 p = CameraMath::WorldToScreenPoint(*cam, world);
+  const float a = degrees * 3.14159265f / 180.0f;
+  const float tipX = kFingertip.x * std::cos(a) - kFingertip.y * std::sin(a);
+  const float tipY = kFingertip.x * std::sin(a) + kFingertip.y * std::cos(a);
+  return Vec3(p.x - float(Screen::width() / 2) - tipX, p.y - float(Screen::height() / 2) - tipY, 0);
 }
 
 Sequence Guide::HandClick(Vec3 x, Vec3 y) {
@@ -35,25 +60,19 @@ Sequence Guide::HandClick(Vec3 x, Vec3 y) {
   const float slideStep = 0.05f;
 
   if (!hand) co_return;
+  // The press, on the player's building.
   hand->setLocalEulerAngles(Vec3(0, 0, 0));
   for (int i = 0; i < 6; ++i) {
     if (!hand) co_return;
+    // The fingertip stays on the building while the hand tips (and while
+    // the view may still be zooming in).
+    hand->setLocalPosition(HandAt(x, 8.0f * i));
     hand->setLocalEulerAngles(Vec3(0, 0, 8.0f * i));
     co_await WaitSeconds(pressStep);
   }
   co_await WaitSeconds(0.3f);
 
-  // Screen points relative to the interface's centre, raised by 45 pixels so
-  // that the fingertip, not the hand's middle, lies over the cell.
-  const int halfW = Screen::width() / 2;
-  const int halfH = Screen::height() / 2;
-  Vec3 start(0, 0, 0), end(0, 0, 0);
-  if (SceneObject* cam = Scene::Current().MainCamera()) {
-    start = CameraMath::WorldToScreenPoint(*cam, x) - Vec3(float(halfW), float(halfH - 45), 0);
-    end = CameraMath::WorldToScreenPoint(*cam, y) - Vec3(float(halfW), float(halfH - 45), 0);
-  }
-  start.z = 0;
-  end.z = 0;
+  const Vec3 start = HandAt(x, 40), end = HandAt(y, 40);
   if (!hand) co_return;
   hand->setLocalPosition(start);
 
@@ -70,6 +89,7 @@ Sequence Guide::HandClick(Vec3 x, Vec3 y) {
   }
 
   co_await WaitSeconds(1.0f);
+  showing = false;
   if (hand) hand->setActive(false);
   co_await WaitSeconds(0.4f);
   isguide = true;

@@ -4,7 +4,7 @@
 #include "platform/Features.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
-#include "platform/Store.h"
+#include "feedback/SoundSwitches.h"
 
 AudioManager* SoundButton::Audio() {
   if (audio)
@@ -14,16 +14,11 @@ AudioManager* SoundButton::Audio() {
   return found;
 }
 
-void SoundButton::Start() {
-  // Before the sound manager has run its own start, the store holds the switch.
-  AudioManager* a = Audio();
-  const bool on = a && a->started() ? a->soundIsOn : Store::GetInt(AudioManager::kStoreKey, 1) != 0;
-  ShowState(on);
-}
+void SoundButton::Start() { ShowState(SoundSwitches::AnyOn()); }
 
 void SoundButton::Update(float dt) {
   (void)dt;
-  if (AudioManager* a = Audio(); a && a->soundIsOn != shownOn) ShowState(a->soundIsOn);
+  if (const bool on = SoundSwitches::AnyOn(); on != shownOn) ShowState(on);
 }
 
 void SoundButton::Press() {

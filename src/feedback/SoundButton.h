@@ -1,9 +1,10 @@
 #pragma once
-// The speaker button of the fight interface: a tap switches the game's sound
-// off or on (AudioManager::ToggleSound, which keeps the choice in the store
-// under "soundison"). The button shows the state: the speaker picture bright
-// with "ON" under it, or dimmed with "OFF". It follows soundIsOn every frame,
-// so it also shows a switch made elsewhere or read from the store at start.
+// The speaker button of the fight interface: it shows and sets what the
+// game's sound switches say (SoundSwitches): "ON" under a bright speaker
+// while music or sounds are on, "OFF" under a dimmed one when both are off.
+// A tap mutes both, or brings back what it muted (AudioManager::ToggleSound).
+// It follows the switches every frame (also while the game is paused), so it
+// shows a change made in the settings panel at once.
 
 #include "platform/Component.h"
 #include "platform/SceneObject.h"
@@ -21,6 +22,7 @@ class SoundButton : public ComponentOf<SoundButton> {
   /// The state on show (true: sound on).
   bool shownOn = true;
 
+  SoundButton() { runWhilePaused = true; }
   void Start() override;
   void Update(float dt) override;
   /// The tap: flips the sound switch. Bound to the button's onClick.

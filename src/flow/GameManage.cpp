@@ -1,21 +1,28 @@
 #include "flow/GameManage.h"
 
 #include "ai/EnemyAI.h"
-#include "platform/Events.h"
+#include "flow/Campaign.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
+#include "flow/LevelSelect.h"
+#include "flow/LevelStars.h"
 #include "flow/PlayerData.h"
+#include "flow/UiParts.h"
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
 #include "map/MapScripts.h"
+#include "platform/Events.h"
 #include "skins/GetSkin.h"
 #include "skins/SkinData.h"
+#include "units/OurSquar.h"
 
 namespace {
 
-void Show(const ObjectRef& o, bool shown) {
-  if (o) o->setActive(shown);
-}
+constexpr const char* kStarPicture = "Texture/UI/star";
+constexpr const char* kStarOffPicture = "Texture/UI/staroff";
+
+using UiParts::Show;
+using UiParts::Shown;
 
 // The level label shows "Level: " and the number.
 void SetLabel(const ObjectRef& o, const std::string& text) {
@@ -43,7 +50,7 @@ bool GameManage::LevelPlayable(int level, std::string* reason) {
   const std::string path = LocalData::LevelPath(level);
   std::optional<std::string> text = LocalData::TryLoadFile(path);
   if (!text) {
-    if (reason) *reason = "All levels done";
+    if (reason) *reason = "no level file " + path;
     return false;
   }
   LevelParse parse = LevelFile::Parse(*text);
@@ -52,6 +59,13 @@ bool GameManage::LevelPlayable(int level, std::string* reason) {
     return false;
   }
   return true;
+}
+
+bool GameManage::CampaignComplete(int level) {
+  // The campaign file lists every level; a level file missing inside it is
+  // a broken install, not the end.
+  const int last = Campaign::GetInstance().LastLevel();
+  return level >= last && !LocalData::TryLoadFile(LocalData::LevelPath(level + 1));
 }
 
 int GameManage::HighestPlayableBelow(int level) {
@@ -104,6 +118,15 @@ void GameManage::Start() {
   Show(playBtn, true);
 }
 
+void GameManage::Update(float dt) {
+  Scene& scene = Scene::Current();
+  const bool hold = OverlayUp();
+  if (hold && !scene.paused()) CancelDrags();
+  scene.SetPaused(hold);
+  PlayerData& player = PlayerData::GetInstance();
+  if (player.isfighting && player.fightClock) player.fightTime += dt;
+}
+
 void GameManage::initUI() {
   Show(backgroundwin, false);
   Show(backgroundlose, false);
@@ -130,18 +153,43 @@ void GameManage::showNextLevel() {
   Show(youwon, true);
 
   PlayerData& player = PlayerData::GetInstance();
-  const int next = player.getLevelInfo() + 1;
+  const int level = player.getLevelInfo();
+  lastStars = LevelStars::Earned(LevelStars::For(level), player.fightTime);
+  LevelStars::Record(level, lastStars);
+  StartSequence(PopStars(lastStars));
+
+  const int next = level + 1;
   noNextReason.clear();
   noNextLevel = !LevelPlayable(next, &noNextReason);
   if (noNextLevel) {
     // No level to go on to: the level number stays at the last playable
-    // level, and the next-level button plays that level again.
-    Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
+    // level, and the next-level button plays that level again. Past the
+    // campaign's last level that is the campaign's end, not a fault.
+    if (CampaignComplete(level)) {
+      noNextReason = kCampaignComplete;
+      Log::Info("campaign complete: level " + std::to_string(level) + " was the last");
+    } else {
+      Log::Error("no level " + std::to_string(next) + ": " + noNextReason);
+    }
     SetLabel(nextInfo, noNextReason);
     Show(nextInfo, true);
     return;
   }
   player.setLevelInfo(next);
+}
+
+Sequence GameManage::PopStars(int earned) {
+  for (int i = 0; i < 3; ++i) {
+    if (!winStars[i] || !winStars[i]->ui()) continue;
+    winStars[i]->ui()->picture = i < earned ? kStarPicture : kStarOffPicture;
+    winStars[i]->setLocalScale(Vec3(0, 0, 0));
+  }
+  // The ribbon pops in first (0.3 s), then each star in turn.
+  co_await WaitSeconds(0.25f);
+  for (int i = 0; i < 3; ++i) {
+    if (winStars[i]) Tween::ScaleLocal(winStars[i].get(), Vec3(1, 1, 1), 0.25f, Ease::OutBack);
+    co_await WaitSeconds(0.15f);
+  }
 }
 
 void GameManage::LoseClick() {
@@ -164,7 +212,16 @@ MapScripts* GameManage::RebuildSlot(int mapnum) {
 
 void GameManage::NextClick() {
   Events::Report("button", {{"name", "nextBtn"}});
+  // After the campaign's last level there is no next one: Next opens the
+  // level select over the win screen, to play any level again.
+  if (noNextLevel && noNextReason == kCampaignComplete && levelSelect) {
+    OpenLevels();
+    return;
+  }
   initUI();
+  // The skin button belongs to the end screen that is going: it must not
+  // float over the slide to the next level.
+  Show(skinbtn, false);
   const int now = GameData::GetInstance().nowmap;
   Show(ObjectRef(Slot(now)), true);
   if (EnemyAI* ai = SlotAI(now)) ai->clear();
@@ -191,6 +248,11 @@ void GameManage::OpenSkin() {
   }
 }
 
+void GameManage::ToggleDebugPanel() {
+  const bool open = !Shown(debugbtn);
+  for (const ObjectRef& o : {writelevel, writeisdead, writedye, debugbtn}) Show(o, open);
+}
+
 bool GameManage::DeBug() {
   int level = 0;
   if (!LevelFile::ParseWhole(FieldText(writelevel), level)) {
@@ -206,14 +268,23 @@ bool GameManage::DeBug() {
 
 void GameManage::RefeshDeBug() {
   if (!DeBug()) return;
+  ReturnToStartScreen();
+  Show(levelText, true);
+  Show(debugbtn, false);
+  Show(writeisdead, false);
+  Show(writelevel, false);
+  Show(writedye, false);
+}
+
+void GameManage::ReturnToStartScreen() {
   GameData& game = GameData::GetInstance();
   const int now = game.nowmap;
   const int other = now == 1 ? 2 : 1;
 
-  // The panel may be used at any moment, also on the win screen or during a
-  // slide: stop the camera sequences, put the other slot back empty and
-  // hidden at its place, and undo the camera offsets they left, so that the
-  // rebuild below starts from a plain camera fit.
+  // This may come at any moment, also on the win screen or during a slide:
+  // stop the camera sequences, put the other slot back empty and hidden at
+  // its place, and undo the camera offsets they left, so that the rebuild
+  // below starts from a plain camera fit.
   StopAllSequences();
   for (int n : {1, 2}) {
     if (EnemyAI* ai = SlotAI(n)) ai->StopAllSequences();
@@ -234,13 +305,84 @@ void GameManage::RefeshDeBug() {
   // after a slide to slot 2.
   if (MapScripts* scripts = RebuildSlot(now))
     StartSequence(scripts->VictoryCamera(3));  // the start screen's view, as at game start
+  Show(skinbtn, false);
   Show(backgroundlose, true);
   Show(playBtn, true);
-  Show(levelText, true);
-  Show(debugbtn, false);
-  Show(writeisdead, false);
-  Show(writelevel, false);
-  Show(writedye, false);
+}
+
+bool GameManage::InFight() const {
+  const PlayerData& player = PlayerData::GetInstance();
+  return player.isfighting && player.fightClock;
+}
+
+bool GameManage::OverlayUp() const {
+  return Shown(pauseMenu) || Shown(levelSelect) || Shown(settingsPanel) || Shown(debugbtn);
+}
+
+void GameManage::CancelDrags() {
+  for (OurSquar* building : Scene::Current().FindComponents<OurSquar>()) building->CancelDrag();
+}
+
+void GameManage::OpenPause() {
+  if (!InFight()) return;
+  Events::Report("button", {{"name", "pauseBtn"}});
+  Show(pauseMenu, true);
+  CancelDrags();
+  Scene::Current().SetPaused(true);
+}
+
+void GameManage::Resume() {
+  Events::Report("button", {{"name", "resumeBtn"}});
+  Show(pauseMenu, false);
+}
+
+void GameManage::RestartLevel() {
+  Events::Report("button", {{"name", "restartBtn"}});
+  Show(pauseMenu, false);
+  ReturnToStartScreen();
+  if (MapScripts* scripts = SlotScripts(GameData::GetInstance().nowmap)) scripts->startAI();
+}
+
+void GameManage::OpenLevels() {
+  Events::Report("button", {{"name", "levelsBtn"}});
+  if (!levelSelect) return;
+  if (LevelSelect* screen = levelSelect->getComponent<LevelSelect>()) screen->Open();
+  CancelDrags();
+  Scene::Current().SetPaused(true);
+}
+
+void GameManage::CloseLevels() { Show(levelSelect, false); }
+
+bool GameManage::GoToLevel(int level) {
+  std::string reason;
+  if (!LevelPlayable(level, &reason)) {
+    Log::Error("level " + std::to_string(level) + " cannot be played (" + reason + ")");
+    return false;
+  }
+  Events::Report("level_pick", {{"level", level}});
+  PlayerData::GetInstance().setLevelInfo(level);
+  Show(levelSelect, false);
+  Show(pauseMenu, false);
+  ReturnToStartScreen();
+  return true;
+}
+
+void GameManage::OnBack() {
+  if (Shown(settingsPanel)) {
+    Show(settingsPanel, false);
+  } else if (Shown(levelSelect)) {
+    CloseLevels();
+  } else if (Shown(pauseMenu)) {
+    Resume();
+  } else if (Shown(debugbtn)) {
+    ToggleDebugPanel();
+  } else {
+    OpenPause();
+  }
+}
+
+void GameManage::OnAppAway() {
+  if (InFight() && !OverlayUp()) OpenPause();
 }
 
 void GameManage::cleanMap(int mapnum) {
@@ -252,6 +394,6 @@ void GameManage::cleanMap(int mapnum) {
     if (!container) continue;
     for (const auto& child : container->children()) scene.Destroy(child.get());
   }
-  for (const char* name : {"RightWall", "BottomWall"})
+  for (const char* name : {"RightWall", "BottomWall", "BottomApron"})
     if (SceneObject* copy = slot->findChild(name)) scene.Destroy(copy);
 }

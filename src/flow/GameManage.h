@@ -6,7 +6,14 @@
 //
 // Map slots: `map` (slot 1) and `map2` (slot 2) take turns holding a level;
 // GameData::nowmap names the current one.
+//
+// Beside the fight: the pause menu (Resume, Restart level, Levels,
+// Settings), the level select, and the pause itself. The game stands still
+// (Scene::SetPaused) while a screen over the fight is up: the pause menu,
+// the level select, the settings panel or the debug panel. A window that is
+// hidden or loses focus during a fight comes back to the pause menu.
 
+#include <array>
 #include <string>
 
 #include "platform/Engine.h"
@@ -40,9 +47,22 @@ class GameManage : public ComponentOf<GameManage> {
   ObjectRef writedye;        ///< debug panel: "1" turns the ground dyeing off
   ObjectRef debugbtn;        ///< debug panel: its button
   ObjectRef camera;          ///< the scene's camera
-  /// Win screen line that says why there is no next level ("All levels done",
-  /// or the level file's refusal). Hidden otherwise.
+  /// Win screen line that says why there is no next level ("Campaign
+  /// complete!" after the last level, or what is wrong with the next
+  /// level's file). Hidden otherwise.
   ObjectRef nextInfo;
+  /// The three stars of the win ribbon, left to right (children of youwon).
+  std::array<ObjectRef, 3> winStars;
+
+  /// Stars the last win earned (1 to 3; 0 before any win).
+  int lastStars = 0;
+
+  // --- the screens over the fight (set in the scene)
+  ObjectRef pauseMenu;      ///< the pause menu
+  ObjectRef levelSelect;    ///< the level select (carries LevelSelect)
+  ObjectRef settingsPanel;  ///< the settings panel
+
+  GameManage() { runWhilePaused = true; }
 
   /// True while the win screen offers the last level again instead of a new one.
   bool noNextLevel = false;
@@ -54,20 +74,53 @@ class GameManage : public ComponentOf<GameManage> {
 
   /// The game start: level number, label, slot 1 built behind the start screen.
   void Start() override;
+  /// Pauses the game while a screen over it is up, and runs the fight clock
+  /// (PlayerData::fightTime) while a fight is on. Runs while paused.
+  void Update(float dt) override;
+
+  /// A fight is on: started, and not yet won or lost.
+  bool InFight() const;
+  /// A screen that stops the game is up: the pause menu, the level select,
+  /// the settings panel or the debug panel.
+  bool OverlayUp() const;
+  /// The pause button: the pause menu, and the game stands still at once.
+  void OpenPause();
+  /// Resume: the pause menu goes and the fight runs on.
+  void Resume();
+  /// Restart level: the level on show built again from its start, and its
+  /// fight starts at once (as the play button would).
+  void RestartLevel();
+  /// The level select, over the start screen or the pause menu.
+  void OpenLevels();
+  /// Closes the level select (back to what was under it).
+  void CloseLevels();
+  /// A level picked in the level select: it becomes the level being played
+  /// (the level reached stays), built behind the start screen. False, with
+  /// one log line, when the level cannot be played.
+  bool GoToLevel(int level);
+  /// The window was hidden or lost focus: during a fight, the pause menu.
+  void OnAppAway();
+  /// The back key (Escape, a phone's back button): closes the screen on
+  /// top (settings panel, level select, pause menu), or pauses a fight.
+  void OnBack();
 
   /// Hides the end screens and refreshes the level label.
   void initUI();
   /// The lose screen; called at the end of the lose sequence.
   void GameOver();
-  /// The win screen, and the level number goes up by one (stored at once);
-  /// called at the end of the win sequence.
+  /// The win screen with the stars the fight time earned (the best of the
+  /// level is stored), and the level number goes up by one (stored at
+  /// once); called at the end of the win sequence.
   void showNextLevel();
   /// Replay: rebuilds the current level in its slot and starts the fight.
   void LoseClick();
-  /// Next level: slides to the slot that the win sequence chose.
+  /// Next level: slides to the slot that the win sequence chose; after the
+  /// campaign's last level it opens the level select instead.
   void NextClick();
   /// Opens the skin screen over an end screen.
   void OpenSkin();
+  /// Shows the debug panel's fields and button, or hides them when shown.
+  void ToggleDebugPanel();
   /// Applies the debug panel's fields. False, changing nothing, when the
   /// level field is not a whole number.
   bool DeBug();
@@ -90,6 +143,21 @@ class GameManage : public ComponentOf<GameManage> {
 
   /// Whether a level's file exists and is accepted; reason says why not.
   static bool LevelPlayable(int level, std::string* reason = nullptr);
+  /// True when a win of this level ends the campaign: it is the campaign
+  /// file's last level (or beyond it) and no level file follows.
+  static bool CampaignComplete(int level);
+  /// What the win screen says after the campaign's last level.
+  static constexpr const char* kCampaignComplete = "Campaign complete!";
   /// The highest playable level below `level` (1 when none is found).
   static int HighestPlayableBelow(int level);
+
+ private:
+  /// The ribbon's stars: the earned ones light up one after the other.
+  Sequence PopStars(int earned);
+  /// The current level built again in the current slot behind the start
+  /// screen, from any moment: running camera sequences stop, the other slot
+  /// is emptied, put back and hidden, and the camera offsets start afresh.
+  void ReturnToStartScreen();
+  /// Drops every drag of the player's buildings (the game pauses under the finger).
+  void CancelDrags();
 };

@@ -1,6 +1,7 @@
 #include "flow/GameReset.h"
 
 #include "feedback/ClickIsOverUI.h"
+#include "feedback/SoundSwitches.h"
 #include "flow/Campaign.h"
 #include "flow/GameData.h"
 #include "flow/PlayerData.h"
@@ -22,4 +23,5 @@ void ResetGame() {
   ToolData::ResetInstance();
   ClickIsOverUI::ResetInstance();
   Campaign::ResetInstance();
+  SoundSwitches::Reset();
 }

@@ -11,10 +11,14 @@
 #include "feedback/SoundButton.h"
 #include "flow/Campaign.h"
 #include "flow/GameData.h"
+#include "flow/FightBar.h"
 #include "flow/GameManage.h"
+#include "flow/LevelSelect.h"
+#include "flow/PauseMenu.h"
 #include "flow/PlayerData.h"
 #include "flow/SettingsPanel.h"
 #include "flow/TopAnchor.h"
+#include "flow/UiParts.h"
 #include "map/MapScripts.h"
 #include "skins/GetSkin.h"
 
@@ -22,8 +26,7 @@ namespace {
 
 constexpr const char* kArrowPicture = "Texture/UI/arrow";
 constexpr const char* kHandPicture = "Texture/UI/hand";
-constexpr const char* kPanelPicture = "Texture/UI/panel";
-constexpr const char* kButtonPicture = "Texture/UI/button";
+using UiParts::kPanelPicture;
 constexpr const char* kWinRibbon = "Texture/UI/win";
 constexpr const char* kLoseRibbon = "Texture/UI/lose";
 
@@ -40,41 +43,12 @@ constexpr float kCameraHeight = 5.3f;
 // without hiding the first and last rows from the tilted camera.
 constexpr float kWallSink = -0.7f;
 
+using UiParts::Button;
+using UiParts::Label;
+
 SceneObject* UiObject(const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
                       const char* picture = nullptr) {
-  SceneObject* o = Scene::Current().CreateObject(name, parent);
-  UiElement* ui = o->addUi();
-  ui->size = size;
-  if (picture && Resources::Has(picture)) ui->picture = picture;
-  ui->catchesPointer = false;
-  o->setLocalPosition(Vec3(pos.x, pos.y, 0));
-  return o;
-}
-
-SceneObject* Label(const std::string& name, SceneObject* parent, Vec2 pos, const std::string& text,
-                   float size, Color color = {1, 1, 1, 1}) {
-  SceneObject* o = UiObject(name, parent, pos, Vec2{480, size * 1.4f});
-  TextLabel* label = o->addLabel();
-  label->text = text;
-  label->size = size;
-  label->color = color;
-  label->bold = true;
-  o->ui()->color = Color{0, 0, 0, 0};
-  return o;
-}
-
-SceneObject* Button(const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
-                    const std::string& text, std::function<void()> onClick,
-                    Color color = {0.2f, 0.6f, 0.95f, 1}) {
-  SceneObject* o = UiObject(name, parent, pos, size, kButtonPicture);
-  o->ui()->catchesPointer = true;
-  o->ui()->color = color;
-  o->ui()->onClick = std::move(onClick);
-  TextLabel* label = o->addLabel();
-  label->text = text;
-  label->size = size.y * 0.45f;
-  label->bold = true;
-  return o;
+  return UiParts::Element(name, parent, pos, size, picture);
 }
 
 SceneObject* InputField(const std::string& name, SceneObject* parent, Vec2 pos,
@@ -121,8 +95,10 @@ void PlaceLevelExtras(SceneObject* slot, int level) {
   MapScripts* scripts = slot->getComponent<MapScripts>();
   if (!grounds || !scripts) return;
   // Above the top row at the map's middle column; the level's clean-up
-  // removes it with the rest of "Grounds".
+  // removes it with the rest of "Grounds". The board in view now takes the
+  // doll in too.
   MakeBossDoll(grounds, Vec3(std::floor(scripts->line / 2), 0, 1.5f));
+  scripts->refitView();
 }
 
 void LoadHeadlessContent() {
@@ -133,7 +109,7 @@ void LoadHeadlessContent() {
   LoadSounds();
 }
 
-GameSceneRefs BuildGameScene(int startLevel) {
+GameSceneRefs BuildGameScene(int startLevel, bool debugPanel) {
   if (!Resources::Has("Material/Our")) LoadContent();
   Scene& scene = Scene::Current();
   GameSceneRefs refs;
@@ -192,12 +168,26 @@ GameSceneRefs BuildGameScene(int startLevel) {
   refs.canvas = canvas;
   manage->canvas = canvas;
 
+  // Drag arrow and hand marker first: they lie over the map, under every
+  // control and screen of the interface.
+  SceneObject* arrow = UiObject("arrow", canvas, Vec2{0, 0}, Vec2{2000, 44}, kArrowPicture);
+  arrow->ui()->fillAmount = 0;
+  arrow->ui()->fillCapShare = kArrowHeadShare;
+  arrow->ui()->underWorldLabels = true;  // a count under the arrow stays readable
+  arrow->setActive(false);
+  SceneObject* hand = UiObject("hand", canvas, Vec2{45, -330}, Vec2{96, 96}, kHandPicture);
+  hand->setActive(false);
+  // The tutorial's line of text, under the top bar.
+  SceneObject* hint = Label("GuideHint", canvas, Vec2{0, 338}, "Drag from your building to the enemy's", 24);
+  hint->addComponent<TopAnchor>();
+  hint->setActive(false);
+
   SceneObject* levelText = Label("levelText", canvas, Vec2{0, 420}, "Level: 1", 40);
   levelText->addComponent<TopAnchor>();
   manage->levelText = levelText;
   // The sound switch, left of the level label (the top-left corner holds the
-  // hidden debug opener, the top-right one the settings gear).
-  refs.soundbtn = MakeSoundButton(canvas, Vec2{-175, 428}, audio);
+  // fight's pause button, the top-right one the settings gear).
+  refs.soundbtn = MakeSoundButton(canvas, Vec2{-145, 428}, audio);
   if (refs.soundbtn) refs.soundbtn->addComponent<TopAnchor>();
 
   ObjectRef manageRef = manageObject;
@@ -207,6 +197,13 @@ GameSceneRefs BuildGameScene(int startLevel) {
         if (GameManage* m = manageRef->getComponent<GameManage>()) (m->*handler)();
     };
   };
+
+  // The pause button, the share of troops and the x2 speed, shown in a fight.
+  SceneObject* fightBar = AddFightBar(canvas, call(&GameManage::OpenPause));
+  refs.fightBar = fightBar;
+  // The settings gear's place in the top bar (its panel comes last, over all).
+  SceneObject* gearHolder = UiObject("gearHolder", canvas, Vec2{0, 0}, Vec2{0, 0});
+  gearHolder->ui()->color = Color{0, 0, 0, 0};
 
   // The end screens: a see-through panel low on the screen holds the buttons,
   // so the level stays in view above it (the start screen is the built level
@@ -237,6 +234,10 @@ GameSceneRefs BuildGameScene(int startLevel) {
   });
   manage->playBtn = playBtn;
   refs.playBtn = playBtn;
+  // The way to the level select, under the play button (it shows and hides
+  // with it).
+  refs.levelsBtn = Button("levelsBtn", playBtn, Vec2{0, -120}, Vec2{200, 80}, "Levels",
+                          call(&GameManage::OpenLevels), Color{0.35f, 0.42f, 0.6f, 1});
 
   SceneObject* rePlayBtn = Button("rePlayBtn", canvas, mainBtnAt, mainBtnSize, "Replay",
                                   call(&GameManage::LoseClick));
@@ -254,6 +255,15 @@ GameSceneRefs BuildGameScene(int startLevel) {
     youwon->ui()->color = Color{1, 1, 1, 1};
   }
   manage->youwon = youwon;
+  // The stars the win earned stand on the ribbon's upper edge, the middle
+  // one higher and larger; GameManage lights the earned ones.
+  const Vec3 starAt[3] = {{-70, 62, 0}, {0, 76, 0}, {70, 62, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* star = UiObject("Star" + std::to_string(i + 1), youwon,
+                                 Vec2{starAt[i].x, starAt[i].y}, Vec2{i == 1 ? 68.f : 56.f, i == 1 ? 68.f : 56.f});
+    star->ui()->picture = "Texture/UI/staroff";
+    manage->winStars[i] = star;
+  }
   // Why there is no next level, on a dark plate of its own: it sits over the
   // map's last row, whose troop counts would otherwise run through it.
   SceneObject* nextInfo = Label("nextInfo", canvas, Vec2{0, 2}, "", 26);
@@ -284,28 +294,44 @@ GameSceneRefs BuildGameScene(int startLevel) {
   manage->writedye = writedye;
   manage->debugbtn = debugbtn;
   refs.debugbtn = debugbtn;
-  ObjectRef panel[4] = {writelevel, writeisdead, writedye, debugbtn};
-  // Nothing is drawn for it (no picture, no colour, no text), yet it takes
-  // taps; F1 in the window does the same.
-  SceneObject* debugopen = UiObject("debugopen", canvas, Vec2{-245, 455}, Vec2{50, 50});
-  debugopen->ui()->color = Color{1, 1, 1, 0};
-  debugopen->ui()->catchesPointer = true;
-  debugopen->addComponent<TopAnchor>();
-  debugopen->ui()->onClick = [panel] {
-    for (const ObjectRef& o : panel)
-      if (o) o->setActive(true);
-  };
-  refs.debugopen = debugopen;
+  if (debugPanel) {
+    // Nothing is drawn for it (no picture, no colour, no text), yet it takes
+    // taps above the level label; F1 in the window does the same.
+    SceneObject* debugopen = UiObject("debugopen", canvas, Vec2{0, 466}, Vec2{160, 28});
+    debugopen->ui()->color = Color{1, 1, 1, 0};
+    debugopen->ui()->catchesPointer = true;
+    debugopen->addComponent<TopAnchor>();
+    debugopen->ui()->onClick = call(&GameManage::ToggleDebugPanel);
+    refs.debugopen = debugopen;
+  }
 
-  AddSettingsPanel(canvas);
-
-  // Drag arrow and hand marker, drawn over everything else.
-  SceneObject* arrow = UiObject("arrow", canvas, Vec2{0, 0}, Vec2{2000, 48}, kArrowPicture);
-  arrow->ui()->fillAmount = 0;
-  arrow->ui()->color = Color{1, 1, 1, 0.9f};
-  arrow->setActive(false);
-  SceneObject* hand = UiObject("hand", canvas, Vec2{45, -330}, Vec2{96, 96}, kHandPicture);
-  hand->setActive(false);
+  // The screens over the fight: the pause menu, the level select over it,
+  // and the settings panel over both.
+  PauseMenuActions pause;
+  pause.resume = call(&GameManage::Resume);
+  pause.restart = call(&GameManage::RestartLevel);
+  pause.levels = call(&GameManage::OpenLevels);
+  SceneObject* pauseMenu = AddPauseMenu(canvas, std::move(pause));
+  manage->pauseMenu = pauseMenu;
+  refs.pauseMenu = pauseMenu;
+  SceneObject* levels = AddLevelSelect(
+      canvas,
+      [manageRef](int level) {
+        if (GameManage* m = manageRef ? manageRef->getComponent<GameManage>() : nullptr)
+          m->GoToLevel(level);
+      },
+      call(&GameManage::CloseLevels));
+  manage->levelSelect = levels;
+  refs.levelSelect = levels;
+  SceneObject* settings = AddSettingsPanel(canvas, gearHolder);
+  manage->settingsPanel = settings;
+  refs.settingsPanel = settings;
+  if (SceneObject* fromPause = pauseMenu->find("PauseBox/SettingsBtn2")) {
+    ObjectRef settingsRef(settings);
+    fromPause->ui()->onClick = [settingsRef] {
+      if (settingsRef) settingsRef->setActive(true);
+    };
+  }
 
   // --- skin screen, hidden until OpenSkin
   SceneObject* skinshop =
@@ -348,6 +374,7 @@ GameSceneRefs BuildGameScene(int startLevel) {
 
     Guide* guide = slot->addComponent<Guide>();
     guide->hand = hand;
+    guide->hint = hint;
   }
   return refs;
 }

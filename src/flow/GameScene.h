@@ -22,9 +22,14 @@ struct GameSceneRefs {
   SceneObject* nextBtn = nullptr;
   SceneObject* skinbtn = nullptr;
   SceneObject* debugbtn = nullptr;
-  SceneObject* debugopen = nullptr;  ///< the corner button that shows the debug panel
+  SceneObject* debugopen = nullptr;  ///< the hidden strip that toggles the debug panel (null without it)
   SceneObject* skinshop = nullptr;
   SceneObject* soundbtn = nullptr;  ///< the speaker button that switches the sound off and on
+  SceneObject* levelsBtn = nullptr;      ///< the start screen's way to the level select
+  SceneObject* fightBar = nullptr;       ///< pause button, share of troops, x2 (carries FightBar)
+  SceneObject* pauseMenu = nullptr;      ///< the pause menu
+  SceneObject* levelSelect = nullptr;    ///< the level select (carries LevelSelect)
+  SceneObject* settingsPanel = nullptr;  ///< the settings panel
 
   /// The slot object for a slot number (1 or 2).
   SceneObject* Slot(int mapnum) const { return mapnum == 2 ? slot2 : slot1; }
@@ -41,8 +46,10 @@ void LoadHeadlessContent();
 
 /// Builds the scene in the current (fresh) scene. Loads the content first
 /// when it is not loaded. startLevel is the level the game starts at; 0 or
-/// less: the stored level number.
-GameSceneRefs BuildGameScene(int startLevel = 0);
+/// less: the stored level number. debugPanel: a tap on the hidden strip
+/// above the level label toggles the debug panel (the panel itself is
+/// always built; GameManage::ToggleDebugPanel opens it).
+GameSceneRefs BuildGameScene(int startLevel = 0, bool debugPanel = true);
 
 /// Hook run after every level build in a slot (game start, replay, debug
 /// refresh, slide to the next level): places what a level has beyond its

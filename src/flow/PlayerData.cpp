@@ -1,10 +1,14 @@
 #include "flow/PlayerData.h"
 
+#include <algorithm>
+
 #include "platform/Store.h"
 
 namespace {
-const char* const kLevelKey = "levelInfo";
-}
+// A fresh install has no entry, and a stored 0 is not a level: both mean
+// the first level.
+int AsLevel(int stored) { return stored == 0 ? 1 : stored; }
+}  // namespace
 
 std::unique_ptr<PlayerData> PlayerData::instance;
 
@@ -16,14 +20,24 @@ PlayerData& PlayerData::GetInstance() {
 void PlayerData::ResetInstance() { instance = std::make_unique<PlayerData>(); }
 
 int PlayerData::getLevelInfo() {
-  int stored = Store::GetInt(kLevelKey, 0);
-  // A fresh install has no entry, and a stored 0 is not a level: both mean
-  // the first level.
-  levelInfo = stored == 0 ? 1 : stored;
+  const char* key = Store::HasKey(kPlayingKey) ? kPlayingKey : kReachedKey;
+  levelInfo = AsLevel(Store::GetInt(key, 0));
   return levelInfo;
 }
 
 void PlayerData::setLevelInfo(int value) {
   levelInfo = value;
-  Store::SetInt(kLevelKey, value);
+  Store::SetInt(kPlayingKey, value);
+  if (!Store::HasKey(kReachedKey) || value > Store::GetInt(kReachedKey, 0))
+    Store::SetInt(kReachedKey, value);
+}
+
+int PlayerData::TroopsToSend(int count, int share) {
+  if (share <= 1) return -1;
+  if (count <= 0) return 0;
+  return std::max(1, count / share);
+}
+
+int PlayerData::getLevelReached() {
+  return std::max(AsLevel(Store::GetInt(kReachedKey, 0)), getLevelInfo());
 }

@@ -1,5 +1,6 @@
 #include "flow/SettingsPanel.h"
 
+#include "flow/SettingSwitch.h"
 #include "flow/TopAnchor.h"
 #include "platform/Engine.h"
 
@@ -28,39 +29,41 @@ SceneObject* Label(SceneObject* parent, const std::string& name, Vec3 pos, Vec2 
   return o;
 }
 
-const char* TogglePicture(bool on) { return on ? "Texture/UI/toggleon" : "Texture/UI/toggleoff"; }
 
 /// One row of the panel: icon, name and a switch that flips the stored key.
 void Row(SceneObject* panel, const std::string& name, const std::string& icon,
          const std::string& text, const char* key, float y) {
   Element(panel, name + "Icon", {-150, y, 0}, {48, 48}, icon)->ui()->catchesPointer = false;
   Label(panel, name + "Label", {-30, y, 0}, {160, 40}, text, 26, {0.16f, 0.19f, 0.28f, 1});
-  SceneObject* toggle =
-      Element(panel, name + "Toggle", {130, y, 0}, {96, 52}, TogglePicture(SettingOn(key)));
+  SceneObject* toggle = Element(panel, name + "Toggle", {130, y, 0}, {96, 52},
+                                SettingSwitch::Picture(SettingOn(key)));
+  toggle->addComponent<SettingSwitch>()->key = key;
   ObjectRef self(toggle);
-  const std::string k = key;
-  toggle->ui()->onClick = [self, k] {
-    const bool on = !SettingOn(k);
-    SetSetting(k, on);
-    if (self) self->ui()->picture = TogglePicture(on);
+  toggle->ui()->onClick = [self] {
+    if (SettingSwitch* s = self ? self->getComponent<SettingSwitch>() : nullptr) s->Flip();
   };
 }
 
 }  // namespace
 
-bool SettingOn(const std::string& key) { return Store::GetInt(key, 1) != 0; }
+bool SettingOn(const std::string& key) {
+  if (key == kMusicOnKey) return SoundSwitches::MusicOn();
+  if (key == kSfxOnKey) return SoundSwitches::EffectsOn();
+  return Store::GetInt(key, 1) != 0;
+}
 
 void SetSetting(const std::string& key, bool on) {
   Store::SetInt(key, on ? 1 : 0);
   if (key == kVibrateOnKey) Haptics::SetEnabled(on);
 }
 
-SceneObject* AddSettingsPanel(SceneObject* canvas) {
+SceneObject* AddSettingsPanel(SceneObject* canvas, SceneObject* gearParent) {
   if (!canvas) return nullptr;
   Haptics::SetEnabled(SettingOn(kVibrateOnKey));
 
   // The gear in the top-right corner of the 540 by 960 layout.
-  SceneObject* gear = Element(canvas, "SettingsBtn", {222, 432, 0}, {68, 68}, "Texture/UI/gear");
+  SceneObject* gear = Element(gearParent ? gearParent : canvas, "SettingsBtn", {222, 432, 0},
+                              {68, 68}, "Texture/UI/gear");
   gear->addComponent<TopAnchor>();
 
   // The panel, hidden until the gear is tapped, drawn over the rest of the

@@ -19,5 +19,5 @@ void TopAnchor::Place() {
   // above and below the layout. A wider screen keeps the layout's height.
   const float extra = static_cast<float>(Screen::height() - kReferenceHeight);
   const float lift = extra > 0 ? extra * 0.5f : 0.0f;
-  object()->setLocalPosition(Vec3(home.x, home.y + lift, home.z));
+  object()->setLocalPosition(Vec3(home.x, home.y + (toBottom ? -lift : lift), home.z));
 }

@@ -10,6 +10,8 @@
 
 namespace {
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+// How much lower the wall blocks right below the map's columns lie.
+constexpr float kGutterDrop = 0.3f;
 // Ground tiles lie a little below the buildings and soldiers.
 constexpr float kGroundY = -0.45f;
 
@@ -156,6 +158,28 @@ void MapScripts::createWalls() {
                           topWall.get(), 0, 1);
     SceneObject* bottom = CopyBand(topWall.get(), "BottomWall");
     bottom->translateWorld(Vec3(0, 0, -height * (column + static_cast<float>(TOP_NUMS))));
+    // The camera looks at the board from the front: the blocks right below
+    // the map's columns lie a little lower, or their tops would hide the
+    // front of the bottom row. (The next row out stands in front of them
+    // and hides their sides.)
+    for (const auto& block : bottom->children()) {
+      const Vec3 p = block->localPosition();
+      if (p.z == static_cast<float>(TOP_NUMS) && p.x > -widht * 0.5f && p.x < widht * (line - 0.5f))
+        block->setLocalPosition(Vec3(p.x, p.y - kGutterDrop, p.z));
+    }
+    // In front of the band, one wide flat block at the height of its tops
+    // runs on out of any view, so that the band's front face never shows as
+    // a dark bar across a zoomed-out view.
+    if (wall) {
+      SceneObject* apron = Instantiate(wall.get(), object());
+      apron->setName("BottomApron");
+      const float depth = 80;
+      // From the middle of the band's last row of blocks onwards.
+      apron->setPosition(Vec3(line * 0.5f, bottom->position().y,
+                              object()->position().z - height * (column + TOP_NUMS - 1) -
+                                  depth * 0.5f));
+      apron->setLocalScale(Vec3(line + LEFT_NUMS + 200.0f, 1, depth));
+    }
   }
   if (leftWall) {
     for (int i = 0; i < halfLeft; ++i)
@@ -166,6 +190,32 @@ void MapScripts::createWalls() {
     SceneObject* right = CopyBand(leftWall.get(), "RightWall");
     right->translateWorld(Vec3(widht * (line + static_cast<float>(halfLeft)), 0, 0));
   }
+}
+
+namespace {
+// The slot whose board the camera frames: the one fitted last.
+ObjectRef& Framing() {
+  static ObjectRef framing;
+  return framing;
+}
+}  // namespace
+
+void MapScripts::Update(float dt) {
+  (void)dt;
+  if (Framing().get() != object()) return;
+  if (Screen::width() != fitWidth || Screen::height() != fitHeight) refitView();
+}
+
+void MapScripts::refitView() {
+  if (!camera || !grounds || !camera->camera()) return;
+  const float r = ZoomShortfall();
+  const BoardView::Correction next = BoardView::Fit(
+      *camera, fitSize + r, object()->position() + fitFromSlot + Vec3(0, 0, -r), *grounds);
+  camera->camera()->orthographicSize += next.size - viewFix.size;
+  camera->setPosition(camera->position() + (next.move - viewFix.move));
+  viewFix = next;
+  fitWidth = Screen::width();
+  fitHeight = Screen::height();
 }
 
 void MapScripts::placePlateAndCamera(float cameraY) {
@@ -179,6 +229,18 @@ void MapScripts::placePlateAndCamera(float cameraY) {
   if (line > static_cast<float>(MAX_WIDTH_NUMS)) size = line + 2 + game.cameraaphicSize;
   // Tall, narrow maps: fit the height. In single precision 5/3 itself does not pass.
   if (line > 0 && column / line > 1.6666666f) size = 2 + column / 15 * 9 + game.cameraaphicSize;
-  if (CameraData* cam = camera->camera()) cam->orthographicSize = size;
-  camera->setPosition(Vec3(line * 0.5f - 0.5f, cameraY, -9.5f - (column - 11) * 0.5f + game.cameraaddz));
+  const Vec3 fitted(line * 0.5f - 0.5f, cameraY, -9.5f - (column - 11) * 0.5f);
+  // The correction is made for the fight's view (the fit without the
+  // offsets, and what the zooms leave of the opening view); the sequences'
+  // zooms and slides then move from there.
+  fitSize = size - game.cameraaphicSize;
+  fitFromSlot = fitted - object()->position();
+  const float r = ZoomShortfall();
+  viewFix = grounds ? BoardView::Fit(*camera, fitSize + r, fitted + Vec3(0, 0, -r), *grounds)
+                    : BoardView::Correction{};
+  fitWidth = Screen::width();
+  fitHeight = Screen::height();
+  Framing() = object();
+  if (CameraData* cam = camera->camera()) cam->orthographicSize = size + viewFix.size;
+  camera->setPosition(fitted + viewFix.move + Vec3(0, 0, game.cameraaddz));
 }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "map/BoardView.h"
 #include "map/NodeManager.h"
 #include "platform/Engine.h"
 
@@ -75,8 +76,29 @@ class MapScripts : public ComponentOf<MapScripts> {
   /// The wall bands and their BottomWall / RightWall copies.
   void createWalls();
   /// Base plate placement and the camera fit; cameraY is the camera's world
-  /// height noted before the walls were built.
+  /// height noted before the walls were built. The fit is then corrected so
+  /// that the whole board is in view on the current screen (BoardView).
   void placePlateAndCamera(float cameraY);
+
+  // --- keeping the board in view
+  /// The correction the last fit of this slot applied, the fitted camera it
+  /// corrected (orthographic size, and position from the slot, both before
+  /// the camera offsets), and the screen it was made for.
+  BoardView::Correction viewFix;
+  float fitSize = 0;
+  Vec3 fitFromSlot;
+  int fitWidth = 0, fitHeight = 0;
+  /// What a fight's view keeps of the opening zoom-out: the zooms run five
+  /// steps of five sixths where the offsets count 5, so the camera of every
+  /// fight stands this much bigger (and as far back along z) than the fit.
+  static float ZoomShortfall();
+  /// Works the correction out again (the board or the screen changed) and
+  /// moves the camera by the difference, whatever sequence is moving it.
+  void refitView();
+  /// Refits when the screen changed shape (a window resized, a phone
+  /// turned), for the slot whose board the camera frames. Runs while paused.
+  void Update(float dt) override;
+  MapScripts() { runWhilePaused = true; }
 
   void onCopied(const CopyMap& m) override;
 };

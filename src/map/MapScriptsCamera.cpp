@@ -45,18 +45,31 @@ Sequence Zoom(ObjectRef camera, float direction) {
   GameData::GetInstance().SetCamera(-5 * direction, 5 * direction);
 }
 
+int ZoomSteps() {
+  int steps = 0;
+  for (int i = 1; i < kZoomTime / kZoomStep; ++i) ++steps;
+  return steps;
+}
+
 GameManage* FlowController() { return Scene::Current().FindComponent<GameManage>(); }
 
 }  // namespace
+
+float MapScripts::ZoomShortfall() {
+  return 5 - static_cast<float>(ZoomSteps()) * (kZoomStep * 5 / kZoomTime);
+}
 
 void MapScripts::startAI() {
   if (skinbtn) skinbtn->setActive(false);
   if (background) background->setActive(false);
   if (playBtn) playBtn->setActive(false);
   StartSequence(VictoryCamera(4));
-  PlayerData::GetInstance().isfighting = true;
+  PlayerData& player = PlayerData::GetInstance();
+  player.isfighting = true;
+  player.fightTime = 0;
+  player.fightClock = true;
   SkinData::GetInstance().isrefresh = false;
-  Events::Report("level_start", {{"level", PlayerData::GetInstance().getLevelInfo()},
+  Events::Report("level_start", {{"level", player.getLevelInfo()},
                                {"slot", GameData::GetInstance().nowmap}});
 }
 

@@ -79,6 +79,10 @@ class Component {
   /// For a component made as ComponentOf<T>: T's key (see ComponentKey), else null.
   const void* typeKey() const { return typeKey_; }
 
+  /// Keeps getting per-frame steps (with a frame time of 0) while the scene
+  /// is paused: interface parts that follow the screen or the settings.
+  bool runWhilePaused = false;
+
   // --- used by the engine
   /// A fresh copy's engine state: on `owner`, not started, not removed, not registered.
   void resetEngineFields(SceneObject* owner) {

@@ -54,6 +54,13 @@ struct UiElement {
   std::string overridePicture;  // when set, shown instead of picture
   Color color{1, 1, 1, 1};
   float fillAmount = 1.0f;      // 0..1, the shown part runs from the right end (the drag arrow's head)
+  /// Share of the picture at its right end (the drag arrow's head) that a
+  /// partly filled image draws at the picture's own proportions; the rest
+  /// of the shown part stretches. 0: the whole shown part stretches.
+  float fillCapShare = 0;
+  /// Drawn under the troop counts of the world (the drag arrow, so that it
+  /// never hides a count), still over the world itself.
+  bool underWorldLabels = false;
   bool catchesPointer = true;   // takes part in the hit test
   bool isInputField = false;    // a text input field; its text is in inputText
   std::string inputText;

@@ -55,6 +55,7 @@ void Scene::Reset() {
   Pointer::Reset();
   Log::ClearCaptured();
   Time::ResetClock();
+  Application::SetStepsPerTick(1);
   Haptics::ResetCount();
   SceneDetail::NextObjectId() = 1;
   p = new Scene();
@@ -345,7 +346,29 @@ void Scene::endOfFrame() {
   im.componentsDirty = false;
 }
 
+void Scene::SetPaused(bool paused) { impl_->paused = paused; }
+
+bool Scene::paused() const { return impl_->paused; }
+
+void Scene::pausedStep() {
+  startPending();
+  Pointer::Latch();
+  Ui::ProcessClicks();
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c->runWhilePaused || c->removed_ || !c->started_ || !c->object_->activeInHierarchy())
+      continue;
+    c->Update(0);
+  }
+  endOfFrame();
+}
+
 void Scene::Step(float dt) {
+  if (impl_->paused) {
+    pausedStep();
+    return;
+  }
   dt = Time::CapFrameTime(dt);
   Time::BeginFrame(dt);
   // 1. Start what is new or newly shown.

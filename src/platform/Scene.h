@@ -66,7 +66,18 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
 
   /// Runs one frame of dt seconds (capped at 1/3 s) in the order above.
+  /// While the scene is paused it runs a paused frame instead (see SetPaused).
   void Step(float dt);
+
+  /// Pauses or resumes the world. A paused frame lets no frame time pass:
+  /// it starts new components, latches the pointer and runs interface
+  /// clicks (so a pause menu works), runs the per-frame steps of components
+  /// marked runWhilePaused with a frame time of 0, and ends the frame. Other
+  /// components get no steps, and timed sequences, tweens, delayed
+  /// destruction and contacts wait where they stand. A pause or a resume
+  /// asked during a frame takes effect from the next one.
+  void SetPaused(bool paused);
+  bool paused() const;
 
   // --- used by the engine implementation
   void registerComponent(Component* c);
@@ -79,6 +90,7 @@ class Scene {
   Scene();
   ~Scene();
   void startPending();
+  void pausedStep();
   void endOfFrame();
   /// What the component searches look at: live components of shown objects.
   static bool Findable(const Component* c) {

@@ -70,6 +70,7 @@ struct SequenceState {
 
 struct Scene::Impl {
   long nextComponentOrder = 1;
+  bool paused = false;
   std::vector<Component*> pendingStart;  // not started yet, creation order
 
   std::vector<std::shared_ptr<SequenceState>> sequences;

@@ -5,6 +5,7 @@ float gDelta = 0;
 double gTime = 0;
 long gFrames = 0;
 int gTargetFps = 60;
+int gStepsPerTick = 1;
 int gWidth = 540;
 int gHeight = 960;
 }  // namespace
@@ -32,6 +33,8 @@ void ResetClock() {
 namespace Application {
 void SetTargetFrameRate(int fps) { gTargetFps = fps; }
 int targetFrameRate() { return gTargetFps; }
+void SetStepsPerTick(int steps) { gStepsPerTick = steps < 1 ? 1 : (steps > 4 ? 4 : steps); }
+int stepsPerTick() { return gStepsPerTick; }
 }  // namespace Application
 
 namespace Screen {

@@ -23,6 +23,12 @@ void ResetClock();
 namespace Application {
 void SetTargetFrameRate(int fps);
 int targetFrameRate();
+/// Game steps the window runs for each fixed step of real time (1 to 4): 2
+/// while the player's x2 speed is on, 1 otherwise. Every step keeps the
+/// fixed frame time, so a faster game plays exactly as a normal one. The
+/// headless driver ignores it: a headless run never goes faster.
+void SetStepsPerTick(int steps);
+int stepsPerTick();
 }  // namespace Application
 
 namespace Screen {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "feedback/SoundSwitches.h"
 #include "platform/Engine.h"
 
 namespace {
@@ -171,8 +172,8 @@ void Audio::SetPaused(bool paused) {
 void Audio::Update() {
   Impl& d = *impl_;
   if (!d.open) return;
-  const bool musicOn = Store::GetInt("musicon", 1) != 0;
-  const bool sfxOn = Store::GetInt("sfxon", 1) != 0;
+  const bool musicOn = SoundSwitches::MusicOn();
+  const bool sfxOn = SoundSwitches::EffectsOn();
   for (auto& [id, t] : d.tracks) t.seen = false;
   for (const auto& root : Scene::Current().roots()) d.Visit(*root, musicOn, sfxOn);
   // A source that left the scene (destroyed or hidden) stops its loop; a

@@ -132,17 +132,39 @@ void InterfacePass::AddElement(const SceneObject& o, const UiElement& e, float r
   if (!picture && o.label() && path.empty()) return;
   const float fill = std::clamp(e.fillAmount, 0.0f, 1.0f);
   if (fill <= 0) return;
+  UiBatch& batch = e.underWorldLabels ? under_ : batch_;
   // A partly filled image shows the part at its right end, in its own
   // rotated frame: the drag arrow's head sits at the image's right edge, at
   // the finger, and the fill amount is the share of the image between the
   // source building and the finger.
   const float hw = s.x * 0.5f, hh = s.y * 0.5f;
   const float a = rotation * 3.14159265f / 180.0f;
+  const float ax = std::cos(a), ay = std::sin(a);
+  if (e.fillCapShare > 0 && fill < 1 && r.v1 != r.v0) {
+    // The head keeps its proportions at the right end; the shaft before it
+    // stretches over what is left of the shown part.
+    const float shown = s.x * fill;
+    const float aspect = std::fabs((r.u1 - r.u0) / (r.v1 - r.v0));
+    const float capFull = e.fillCapShare * aspect * s.y;
+    const float cap = std::min(shown, capFull);
+    const float uCap = r.u1 - (r.u1 - r.u0) * e.fillCapShare;
+    const float uHead = r.u1 - (r.u1 - uCap) * (cap / capFull);
+    const float endX = c.x + hw * ax, endY = c.y + hw * ay;
+    batch.Quad(endX - ax * cap * 0.5f, endY - ay * cap * 0.5f, cap * 0.5f, hh, rotation, uHead,
+               r.v0, r.u1, r.v1, e.color, 0, 0, 0, {0, 0, 0, 0});
+    const float shaft = shown - cap;
+    if (shaft > 0) {
+      const float uShaft = r.u0 + (uCap - r.u0) * 0.5f;
+      batch.Quad(endX - ax * (cap + shaft * 0.5f), endY - ay * (cap + shaft * 0.5f), shaft * 0.5f,
+                 hh, rotation, uShaft, r.v0, uCap, r.v1, e.color, 0, 0, 0, {0, 0, 0, 0});
+    }
+    return;
+  }
   const float shift = hw * (1 - fill);
-  const float cx = c.x + shift * std::cos(a), cy = c.y + shift * std::sin(a);
+  const float cx = c.x + shift * ax, cy = c.y + shift * ay;
   const float u0 = r.u1 - (r.u1 - r.u0) * fill;
-  batch_.Quad(cx, cy, hw * fill, hh, rotation, u0, r.v0, r.u1, r.v1, e.color, 0, 0, 0,
-              {0, 0, 0, 0});
+  batch.Quad(cx, cy, hw * fill, hh, rotation, u0, r.v0, r.u1, r.v1, e.color, 0, 0, 0,
+             {0, 0, 0, 0});
 }
 
 void InterfacePass::AddLabel(const SceneObject& o, const TextLabel& l) {
@@ -175,7 +197,9 @@ void InterfacePass::AddLabel(const SceneObject& o, const TextLabel& l) {
 void InterfacePass::Draw(UiBatch& labels) {
   std::vector<UiVertex>& ui = batch_.vertices;
   ui.insert(ui.begin(), labels.vertices.begin(), labels.vertices.end());
+  ui.insert(ui.begin(), under_.vertices.begin(), under_.vertices.end());
   labels.vertices.clear();
+  under_.vertices.clear();
   if (ui.empty()) return;
   gl.UseProgram(program_);
   gl.Uniform2f(uScreen_, float(frame_.width), float(frame_.height));

@@ -3,7 +3,8 @@
 // order (pictures from one atlas, plain coloured rectangles, texts), laid
 // out on the game's screen and stretched over the drawable, and drawn in one
 // call together with the world labels, which go first so that every screen
-// of the interface lies over them.
+// of the interface lies over them (only the elements marked
+// underWorldLabels, the drag arrow, go before the labels).
 
 #include <string>
 
@@ -16,7 +17,8 @@
 
 class InterfacePass {
  public:
-  InterfacePass(RenderFrame& frame, const Font& font) : frame_(frame), batch_(font, frame.stats) {}
+  InterfacePass(RenderFrame& frame, const Font& font)
+      : frame_(frame), batch_(font, frame.stats), under_(font, frame.stats) {}
   /// Compiles the pass's shaders, makes its buffer and the picture atlas,
   /// and uploads the font's glyph atlas (an empty one when no font loaded).
   bool Init(std::string& error);
@@ -28,7 +30,10 @@ class InterfacePass {
   /// and empties both.
   void Draw(UiBatch& labels);
   /// Forgets what was added.
-  void Reset() { batch_.vertices.clear(); }
+  void Reset() {
+    batch_.vertices.clear();
+    under_.vertices.clear();
+  }
 
  private:
   /// An element's rectangle in drawable pixels (Ui::ScreenRect works in
@@ -39,6 +44,7 @@ class InterfacePass {
 
   RenderFrame& frame_;
   UiBatch batch_;
+  UiBatch under_;  // elements drawn under the world labels (the drag arrow)
   PictureAtlas pictures_;
   GLuint program_ = 0, vao_ = 0, fontTex_ = 0;
   GLint uScreen_ = -1;

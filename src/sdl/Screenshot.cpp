@@ -1,5 +1,5 @@
 // `tintwar --screenshot FILE --frames N [--level L] [--autoplay]
-//          [--screenshot-scene start|fight|win|lose|skin]`
+//          [--screenshot-scene SCREEN]`
 // runs the game at a fixed 1/60 s step, draws the last frame and writes it as
 // a PNG (read before the buffer swap). Beside it, FILE.probe lists what
 // stands where on the picture, so scripts/screenshot-checks can probe pixels
@@ -14,6 +14,12 @@
 //   picture X0 Y0 X1 Y1 PATH      every shown interface picture
 //   soldiers N                    soldiers in the scene
 //   screen NAME                   which screen was shot
+//   board X0 Y0 X1 Y1             the box of the board on show: its cells, models,
+//                                 troop counts and the doll
+//   count X Y TEXT                a building's troop count: where it is drawn
+//   cell PIXELS                   one cell of the board across, in pixels
+//   arrow TX TY HX HY             the drag arrow on show: its tail and its head
+//   source X Y                    the middle of the building the drag began on
 
 #include "sdl/Screenshot.h"
 
@@ -27,10 +33,15 @@
 #include <string>
 #include <vector>
 
+#include "ai/EnemyAI.h"
+#include "app/Options.h"
 #include "app/PlayerBot.h"
+#include "flow/GameData.h"
 #include "flow/GameManage.h"
 #include "flow/GameScene.h"
 #include "headless/HeadlessDriver.h"
+#include "map/BoardView.h"
+#include "map/MapScripts.h"
 #include "platform/Engine.h"
 #include "sdl/Audio.h"
 #include "sdl/Renderer.h"
@@ -131,8 +142,62 @@ void Probe(const SceneObject& o, const SceneObject& cam, const GameWindow& win,
   for (const auto& ch : o.children()) Probe(*ch, cam, win, covers, out);
 }
 
+// A point in layout pixels (bottom-left origin) as picture pixels.
+void PicturePoint(const GameWindow& win, float x, float y, std::ofstream& out) {
+  out << int(x * win.scale) << ' ' << int((win.screenH - y) * win.scale);
+}
+
+// The board on show, its counts, and the drag arrow with its source.
+void ProbeBoard(const GameWindow& win, const GameSceneRefs& refs, const SceneObject* source,
+                std::ofstream& out) {
+  const SceneObject* cam = Scene::Current().MainCamera();
+  MapScripts* scripts = refs.manage ? refs.manage->SlotScripts(GameData::GetInstance().nowmap) : nullptr;
+  if (!cam || !cam->camera() || !scripts || !scripts->grounds) return;
+  const BoardView::Box b = BoardView::OnScreen(*cam, cam->camera()->orthographicSize,
+                                               cam->position(), *scripts->grounds);
+  if (b.x0 <= b.x1) {
+    out << "board ";
+    PicturePoint(win, b.x0, b.y1, out);
+    out << ' ';
+    PicturePoint(win, b.x1, b.y0, out);
+    out << '\n';
+  }
+  for (const auto& cell : scripts->grounds->children()) {
+    const SceneObject* text = cell->findChild("Text");
+    if (!cell->activeSelf() || !text || !text->label()) continue;
+    const Vec3 p = CameraMath::WorldToScreenPoint(*cam, text->position());
+    out << "count ";
+    PicturePoint(win, p.x, p.y, out);
+    out << ' ' << text->label()->text << '\n';
+  }
+  const Vec3 o = CameraMath::WorldToScreenPoint(*cam, Vec3(0, 0, 0));
+  const Vec3 x = CameraMath::WorldToScreenPoint(*cam, Vec3(1, 0, 0));
+  out << "cell " << int(std::lround(Vec3::Distance(o, x) * win.scale)) << '\n';
+  const SceneObject* arrow = Scene::Current().FindObject("arrow");
+  if (arrow && arrow->ui()) {
+    Vec2 c, s;
+    Ui::ScreenRect(*arrow, c, s);
+    const float a = arrow->localEulerAngles().z * 3.14159265f / 180.0f;
+    const Vec2 dir{std::cos(a), std::sin(a)};
+    const Vec2 head{c.x + dir.x * s.x * 0.5f, c.y + dir.y * s.x * 0.5f};
+    const float shown = s.x * std::clamp(arrow->ui()->fillAmount, 0.0f, 1.0f);
+    out << "arrow ";
+    PicturePoint(win, head.x - dir.x * shown, head.y - dir.y * shown, out);
+    out << ' ';
+    PicturePoint(win, head.x, head.y, out);
+    out << '\n';
+  }
+  if (source) {
+    const Vec3 p = CameraMath::WorldToScreenPoint(
+        *cam, source->position() + Vec3(0, EnemyAI::kArrowLift, 0));
+    out << "source ";
+    PicturePoint(win, p.x, p.y, out);
+    out << '\n';
+  }
+}
+
 void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneRefs& refs,
-                const std::string& screen) {
+                const std::string& screen, const SceneObject* source) {
   std::ofstream out(path);
   out << "size " << win.drawableW << ' ' << win.drawableH << '\n';
   out << "screen " << (screen.empty() ? "frames" : screen) << '\n';
@@ -147,17 +212,44 @@ void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneR
         << (l->label() ? l->label()->text : "") << '\n';
   }
   out << "soldiers " << SoldiersInScene() << '\n';
+  ProbeBoard(win, refs, source, out);
+}
+
+// The first building of the player on the board on show, or null.
+SceneObject* FirstPlayerBuilding(const GameSceneRefs& refs) {
+  EnemyAI* ai = refs.manage ? refs.manage->SlotAI(GameData::GetInstance().nowmap) : nullptr;
+  if (!ai) return nullptr;
+  for (const ObjectRef& h : ai->houseVector)
+    if (h && h->tag() == "Our") return h.get();
+  return nullptr;
+}
+
+// Where a finger presses a building: the middle of its model on the screen.
+Vec2 PressPoint(const SceneObject& building) {
+  const SceneObject* cam = Scene::Current().MainCamera();
+  const Vec3 p = cam ? CameraMath::WorldToScreenPoint(
+                           *cam, building.position() + Vec3(0, EnemyAI::kArrowLift, 0))
+                     : Vec3();
+  return {p.x, p.y};
 }
 
 }  // namespace
 
 int RunScreenshot(const WindowOptions& o) {
   const std::string& scene = o.screenshotScene;
-  if (!scene.empty() && scene != "start" && scene != "fight" && scene != "win" && scene != "lose" &&
-      scene != "skin") {
-    Log::Error("screenshot: unknown screen \"" + scene + "\" (start, fight, win, lose, skin)");
+  bool known = scene.empty();
+  for (const char* s : kScreenshotScenes) known = known || scene == s;
+  if (!known) {
+    Log::Error("screenshot: unknown screen \"" + scene + "\" (see --help)");
     return 2;
   }
+  // The drag arrow's scenes: which way the finger goes from the building.
+  Vec2 dragWay{0, 0};
+  if (scene == "arrow-up") dragWay = {0, 1};
+  if (scene == "arrow-down") dragWay = {0, -1};
+  if (scene == "arrow-left") dragWay = {-1, 0};
+  if (scene == "arrow-right") dragWay = {1, 0};
+  const bool dragging = dragWay.x != 0 || dragWay.y != 0;
   GameWindow win;
   Renderer renderer;
   if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
@@ -171,12 +263,13 @@ int RunScreenshot(const WindowOptions& o) {
   win.UpdateSize();  // the stepper set its virtual screen; use the window's
   PlayerBot bot(driver);
   const bool play = o.autoplay || scene == "fight" || scene == "win";
+  const bool pressPlay = play || scene == "lose" || scene == "pause" || dragging;
   bool pressedPlay = false;
   double playAt = 0.6;  // after the opening view has settled
+  SceneObject* source = nullptr;
 
   auto frame = [&] {
-    if ((play || scene == "lose") && !pressedPlay && Time::time() >= playAt &&
-        Shown(refs.playBtn)) {
+    if (pressPlay && !pressedPlay && Time::time() >= playAt && Shown(refs.playBtn)) {
       driver.Tap(Centre(*refs.playBtn));
       pressedPlay = true;
     }
@@ -184,9 +277,9 @@ int RunScreenshot(const WindowOptions& o) {
     driver.Frame();
     audio.Update();
   };
+  // Counted in frames, not in game time: a paused game lets no time pass.
   auto runUntil = [&](const std::function<bool()>& done, double maxSeconds) {
-    const double end = Time::time() + maxSeconds;
-    while (!done() && Time::time() < end) frame();
+    for (long n = long(maxSeconds * 60); !done() && n > 0; --n) frame();
     return done();
   };
 
@@ -205,6 +298,35 @@ int RunScreenshot(const WindowOptions& o) {
     if (!ok) Log::Error("screenshot: no soldiers marched within 60 s");
   } else if (scene == "skin") {
     if (refs.manage) refs.manage->OpenSkin();
+  } else if (scene == "levels" || scene == "settings") {
+    const SceneObject* button =
+        scene == "levels" ? refs.levelsBtn : refs.canvas->find("gearHolder/SettingsBtn");
+    if (button) driver.Tap(Centre(*button));
+    runUntil([] { return false; }, 0.1);
+  } else if (scene == "pause" || dragging) {
+    // A second into the fight, the zoom of its start long over.
+    ok = runUntil([&] { return pressedPlay && refs.manage && refs.manage->InFight(); }, 5);
+    runUntil([] { return false; }, 1);
+    if (scene == "pause" && refs.fightBar) {
+      if (const SceneObject* button = refs.fightBar->findChild("PauseBtn"))
+        driver.Tap(Centre(*button));
+      runUntil([] { return false; }, 0.1);
+    } else if ((source = FirstPlayerBuilding(refs))) {
+      // Press on the building and hold the finger two cells away.
+      const SceneObject* cam = Scene::Current().MainCamera();
+      const float cell = Vec3::Distance(CameraMath::WorldToScreenPoint(*cam, Vec3(0, 0, 0)),
+                                        CameraMath::WorldToScreenPoint(*cam, Vec3(1, 0, 0)));
+      const Vec2 from = PressPoint(*source);
+      driver.Press(from);
+      frame();
+      for (int i = 1; i <= 6; ++i) {
+        const float k = 2.0f * cell * float(i) / 6;
+        driver.Move({from.x + dragWay.x * k, from.y + dragWay.y * k});
+        frame();
+      }
+    }
+    ok = ok && (scene == "pause" ? Shown(refs.pauseMenu) : source != nullptr);
+    if (!ok) Log::Error("screenshot: the fight did not reach the " + scene + " screen");
   }
   for (int i = 0; i < std::max(o.frames, 1); ++i) frame();
 
@@ -216,7 +338,7 @@ int RunScreenshot(const WindowOptions& o) {
     Log::Error("screenshot: cannot write " + o.screenshotFile);
     return 1;
   }
-  WriteProbe(o.screenshotFile + ".probe", win, refs, scene);
+  WriteProbe(o.screenshotFile + ".probe", win, refs, scene, source);
   const RenderStats& st = renderer.stats();
   std::printf(
       "screenshot: %s %dx%d, %d draw calls, %d instances (%d culled), %d labels, %d sounds\n",

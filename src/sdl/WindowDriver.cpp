@@ -108,6 +108,11 @@ GameWindow::~GameWindow() {
 void GameWindow::UpdateSize() {
   SDL_GetWindowSize(window, &windowW, &windowH);
   SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+  // Where SDL can be wrong about it (a full screen request nobody carried
+  // out), the windowing system's own size; there it has no pixel density
+  // of its own, so the drawable is the window.
+  if (int w = 0, h = 0; RealSize(w, h) && (w != windowW || h != windowH))
+    windowW = drawableW = w, windowH = drawableH = h;
   drawableW = std::max(drawableW, 1);
   drawableH = std::max(drawableH, 1);
   windowW = std::max(windowW, 1);
@@ -121,12 +126,6 @@ void GameWindow::UpdateSize() {
   screenW = std::max(1, int(std::lround(drawableW / scale)));
   screenH = std::max(1, int(std::lround(drawableH / scale)));
   Screen::SetSize(screenW, screenH);
-}
-
-void GameWindow::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  UpdateSize();
 }
 
 // ---------------------------------------------------------------- input
@@ -255,6 +254,7 @@ struct PlayLoop {
   double acc = 0;
   Uint64 last = 0;
   double freq = 1;
+  bool debugPanel = false;  // F1 toggles the designers' debug panel
 
   bool Start(const WindowOptions& o);
   /// Handles the events, steps the game and draws one frame; false once the
@@ -273,6 +273,7 @@ bool PlayLoop::Start(const WindowOptions& o) {
   audio.Open();
   haptics.Open();
   refs = StartWindowGame(o);
+  debugPanel = o.debugPanel;
   last = SDL_GetPerformanceCounter();
   freq = double(SDL_GetPerformanceFrequency());
   return true;
@@ -282,7 +283,10 @@ bool PlayLoop::Frame() {
   bool running = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    const bool wasAway = pause.Paused();
     pause.Handle(e);
+    // Hidden or out of focus during a fight: it comes back to the pause menu.
+    if (pause.Paused() && !wasAway && refs.manage) refs.manage->OnAppAway();
     if (!pause.Paused()) input.Handle(e, win);
     switch (e.type) {
       case SDL_QUIT:
@@ -295,9 +299,10 @@ bool PlayLoop::Frame() {
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11) win.ToggleFullscreen();
-        if (e.key.keysym.sym == SDLK_F1 && refs.debugopen && refs.debugopen->ui() &&
-            refs.debugopen->ui()->onClick)
-          refs.debugopen->ui()->onClick();
+        if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && refs.manage)
+          refs.manage->OnBack();
+        if (e.key.keysym.sym == SDLK_F1 && debugPanel && refs.manage)
+          refs.manage->ToggleDebugPanel();
         break;
       case SDL_CONTROLLERDEVICEADDED:
         haptics.OnControllerAdded(e.cdevice.which);
@@ -323,13 +328,15 @@ bool PlayLoop::Frame() {
     acc += std::min(real, 0.25);
     int steps = 0;
     while (acc >= kStep && steps < kMaxStepsPerFrame) {
-      Scene::Current().Step(float(kStep));
+      // The x2 speed runs more game steps, each of the same frame time.
+      for (int k = 0; k < Application::stepsPerTick(); ++k) Scene::Current().Step(float(kStep));
       acc -= kStep;
       ++steps;
     }
     if (steps == kMaxStepsPerFrame) acc = 0;  // too slow: drop the backlog
   }
   audio.Update();
+  win.CheckFullscreen();
   win.UpdateSize();
   renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
   SDL_GL_SwapWindow(win.window);
@@ -394,5 +401,5 @@ bool SetUpOffscreenRun(const WindowOptions& o, GameWindow& win, Renderer& render
 GameSceneRefs StartWindowGame(const WindowOptions& o) {
   ResetGame();
   if (o.hasSeed) Random::Seed(o.seed);
-  return BuildGameScene(o.level);
+  return BuildGameScene(o.level, o.debugPanel);
 }

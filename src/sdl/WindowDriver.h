@@ -24,9 +24,11 @@ struct WindowOptions {
   int frames = 120;
   int level = 0;          // level to open (0: the stored level)
   bool autoplay = false;  // the player bot plays while frames run
-  /// Which screen to shoot: "start", "fight", "win", "lose", "skin" (empty:
+  /// Which screen to shoot: one of kScreenshotScenes (app/Options.h; empty:
   /// whatever the frames reach on their own).
   std::string screenshotScene;
+  /// F1 (and a tap just above the level label) toggles the debug panel.
+  bool debugPanel = false;
 
   // Render benchmark: soldiers marching at 720x1280, prints frames a second
   // with 500 and 2,000 soldiers, draw calls per frame and peak memory.

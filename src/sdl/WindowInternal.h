@@ -28,7 +28,19 @@ struct GameWindow {
   ~GameWindow();
   /// Reads the sizes again and hands the game its screen size.
   void UpdateSize();
+  /// F11: full screen on or off (WindowFullscreen.cpp).
   void ToggleFullscreen();
+  /// A moment after a full screen request: when no window manager carried
+  /// it out, a borderless window over the display instead. Called every frame.
+  void CheckFullscreen();
+  /// The window's size as the windowing system has it, where SDL can be
+  /// told otherwise (X11); false where SDL's own size holds.
+  bool RealSize(int& w, int& h) const;
+
+  // The full screen toggle's state.
+  bool borderlessFull = false;     // full screen made as a borderless window
+  double fullscreenCheckAt = -1;   // SDL seconds at which to check a request
+  int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
 };
 
 /// Mouse and touch to the one pointer. A finger drives it from its down to

@@ -93,7 +93,9 @@ void GetSkin::SetSkin() {
   const int n = skins.GetSkinNum(nowtagtype);
   isunlock.assign(n > 0 ? n : 0, false);
   const auto& limits = skins.GetSkinlimitnum(nowtagtype);
-  const int level = PlayerData::GetInstance().getLevelInfo();
+  // Skins unlock by the level reached, so playing an earlier level again
+  // locks nothing.
+  const int level = PlayerData::GetInstance().getLevelReached();
   ClearList();
   if (!items || !chooselist) {
     Log::Error("GetSkin: no item template or item list; the skin list stays empty");

@@ -1,5 +1,7 @@
 #include "units/OurSquar.h"
 
+#include <algorithm>
+
 #include "ai/EnemyAI.h"
 #include "feedback/Guide.h"
 #include "flow/PlayerData.h"
@@ -38,6 +40,14 @@ void OurSquar::ChangeTarget(SceneObject* obj, bool on_off) {
   if (EnemySquar* e = obj->getComponent<EnemySquar>()) e->isSpark = on_off;
 }
 
+void OurSquar::CancelDrag() {
+  if (clickNum != 1) return;
+  if (EnemyAI* ai = SlotAI()) ai->CloseArrow();
+  if (target && target.get() != object()) ChangeTarget(target.get(), false);
+  isSpark = false;
+  clickNum = 0;
+}
+
 Vec3 OurSquar::CoordinateTest(SceneObject* obj) const { return obj->position(); }
 
 SceneObject* OurSquar::RayTest() {
@@ -60,7 +70,10 @@ void OurSquar::Update(float dt) {
     if (SceneObject* parent = object()->parent())
       if (SceneObject* slot = parent->parent())
         if (Guide* guide = slot->getComponent<Guide>()) guide->stopguide = true;
-    if (StreamStep(dt) == Wave::Ended) {
+    int sent = 0;
+    const Wave wave = StreamStep(dt, toSend < 0 ? 3 : std::min(toSend, 3), &sent);
+    if (toSend > 0) toSend -= sent;
+    if (wave == Wave::Ended) {
       OutSoldier = false;
       clickNum = 0;
     }
@@ -86,17 +99,20 @@ void OurSquar::Gesture() {
   if (Pointer::held() && clickNum == 1) {
     SceneObject* cam = Scene::Current().MainCamera();
     const Vec3 s = startpoint ? startpoint->position() : self->position();
+    // The arrow runs from the middle of the building's model, where the
+    // player pressed it.
+    const Vec3 lift(0, EnemyAI::kArrowLift, 0);
     if (cam) {
       const Vec2 p = Pointer::position();
       const Vec3 w = CameraMath::ScreenToWorldPoint(*cam, Vec3(p.x, p.y, 0));
-      if (Vec3::Distance(s, w) > 1 && ai) ai->SetArrow(self, s, w, false);
+      if (Vec3::Distance(s, w) > 1 && ai) ai->SetArrow(self, s + lift, w, false);
     }
     if (SceneObject* H = RayTest()) {
       if (target != H && target && target != self) ChangeTarget(target.get(), false);
       if (IsCampTag(H->tag()) && H != self && !Contains(H->name(), "Soldier") &&
           !Contains(H->name(), "Ground")) {
         target = H;
-        if (ai) ai->SetArrow(self, s, H->position(), false);
+        if (ai) ai->SetArrow(self, s + lift, H->position() + lift, false);
         ChangeTarget(H, true);
       }
     } else if (target && target != self) {
@@ -126,6 +142,7 @@ void OurSquar::Gesture() {
         found = AStar::GetInstance().FindPath(startNode, endNode);
       if (found.size() >= 2) {
         path = std::move(found);
+        toSend = PlayerData::TroopsToSend(GetCount(), PlayerData::GetInstance().troopShare);
         OutSoldier = true;
         clickNum = 2;
         StreamSetup();

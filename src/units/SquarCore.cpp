@@ -213,31 +213,32 @@ void SquarCore::StreamSetup() {
   m_timer = 2;
 }
 
-SquarCore::Wave SquarCore::StreamStep(float dt) {
+SquarCore::Wave SquarCore::StreamStep(float dt, int most, int* sent) {
   m_timer += dt;
   if (m_timer < Outtime) return Wave::Waiting;
   m_timer = 0;
-  return SendWave() ? Wave::Sent : Wave::Ended;
+  const int n = SendWave(most);
+  if (sent) *sent = n;
+  return n > 0 ? Wave::Sent : Wave::Ended;
 }
 
-bool SquarCore::SendWave() {
-  const int c = GetCount();
+int SquarCore::SendWave(int most) {
+  const int c = std::min(GetCount(), most);
   if (c >= 3) {
     CreateSoldiers(soldier, localPos1, object());
     CreateSoldiers(soldier, localPos2, object());
     CreateSoldiers(soldier, localPos3, object());
-    SetCount(c - 3);
   } else if (c == 2) {
     CreateSoldiers(soldier, localPos1, object());
     CreateSoldiers(soldier, localPos2, object());
-    SetCount(c - 2);
   } else if (c == 1) {
     CreateSoldiers(soldier, localPos2, object());
-    SetCount(c - 1);
   } else {
-    return false;
+    return 0;
   }
-  return true;
+  const int sent = std::min(c, 3);
+  SetCount(GetCount() - sent);
+  return sent;
 }
 
 SceneObject* SquarCore::CreateSoldiers(const ObjectRef& tmpl, const Vec3& localPos,

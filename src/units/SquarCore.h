@@ -105,11 +105,12 @@ class SquarCore : public Component {
   /// Spawn row across the first step out of the building; first wave next frame.
   void StreamSetup();
   enum class Wave { Waiting, Sent, Ended };
-  /// One frame of the troop stream.
-  Wave StreamStep(float dt);
-  /// One wave of up to three soldiers from the count; false (nothing sent)
-  /// when the count is 0 or less.
-  bool SendWave();
+  /// One frame of the troop stream; a wave sends at most `most` soldiers
+  /// (and ends the stream when that is 0). `sent` gets the wave's size.
+  Wave StreamStep(float dt, int most = 3, int* sent = nullptr);
+  /// One wave of up to three soldiers (and at most `most`) from the count;
+  /// returns how many left, 0 (nothing sent) when the count is 0 or less.
+  int SendWave(int most = 3);
   /// Shows or hides the "Light" child of obj.
   static void Sparkling(SceneObject* obj, bool on_off);
   /// Copies a camp material onto the "box_01" model.

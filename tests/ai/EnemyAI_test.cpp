@@ -349,7 +349,10 @@ TEST(EnemyAITest, NodeIdsRoundHalvesToEven) {
   EXPECT_EQ(b.ai->GetNum(o), 999);  // no "Text" child
 }
 
-TEST(EnemyAITest, TheDragArrowShowsBeyondAHundredPixels) {
+// The camera shows 48 pixels a cell: the arrow shows beyond 0.8 of a cell
+// (38.4 pixels) in every direction, its tail 0.45 of a cell (21.6 pixels)
+// from the source, its head at the finger.
+TEST(EnemyAITest, TheDragArrowShowsOnceTheFingerLeavesTheSourceAlikeInEveryDirection) {
   AiBoard b(1, 1);
   Screen::SetSize(540, 960);
   SceneObject* cam = Scene::Current().CreateObject("Main Camera");
@@ -368,10 +371,10 @@ TEST(EnemyAITest, TheDragArrowShowsBeyondAHundredPixels) {
     float angle;
   };
   for (Case c :
-       {Case{0, 0, false, 0}, Case{80, 0, false, 0}, Case{100, 0, false, 0},
-        Case{0, -100, false, 0}, Case{102, 0, true, 0}, Case{300, 0, true, 0},
-        Case{0, 300, true, 90}, Case{-300, 0, true, 180}, Case{0, -300, true, 270},
-        Case{-300, 300, true, 135}, Case{-300, -300, true, -135}, Case{300, 300, true, 45}}) {
+       {Case{0, 0, false, 0}, Case{30, 0, false, 0}, Case{0, -38, false, 0},
+        Case{-27, -27, false, 0}, Case{40, 0, true, 0}, Case{0, 40, true, 90},
+        Case{-40, 0, true, 180}, Case{0, -40, true, 270}, Case{-29, -29, true, -135},
+        Case{300, 0, true, 0}, Case{-300, 300, true, 135}, Case{300, 300, true, 45}}) {
     const Vec3 start = world(270, 480);
     b.ai->SetArrow(nullptr, start, world(270 + c.dx, 480 + c.dy), false);
     EXPECT_EQ(arrow->activeSelf(), c.shown) << c.dx << "," << c.dy;
@@ -380,7 +383,7 @@ TEST(EnemyAITest, TheDragArrowShowsBeyondAHundredPixels) {
     const float turn = std::fmod(arrow->localEulerAngles().z - c.angle + 540.0f, 360.0f) - 180.0f;
     EXPECT_NEAR(turn, 0, 0.01f) << c.dx << "," << c.dy;
     const float d = std::sqrt(c.dx * c.dx + c.dy * c.dy);
-    EXPECT_NEAR(arrow->ui()->fillAmount, d / 2000 - 0.01f, 1e-3f);
+    EXPECT_NEAR(arrow->ui()->fillAmount, (d - 21.6f) / 2000, 1e-4f);
     // The arrow image ends at the pointer: its centre lies 1000 px back along the drag.
     EXPECT_NEAR(arrow->localPosition().x, c.dx - 1000 * c.dx / d, 0.05f);
     EXPECT_NEAR(arrow->localPosition().y, c.dy - 1000 * c.dy / d, 0.05f);
@@ -389,7 +392,9 @@ TEST(EnemyAITest, TheDragArrowShowsBeyondAHundredPixels) {
   EXPECT_FALSE(arrow->activeSelf());
 }
 
-TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
+// clear() readies the slot for the level about to be built: the tuning back
+// to its start, and the script chosen for that level from its first step.
+TEST(EnemyAITest, ClearResetsTheTuningAndChoosesTheLevelsScript) {
   AiBoard b(3, 1);
   b.Add(0, "Enemy1", 10);
   b.ai->RageTime = -3;
@@ -400,6 +405,7 @@ TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
   b.ai->numLimit = 40;
   b.ai->isaiaction = true;
   b.ai->aitime = 5;
+  b.ai->ainumst = {2, 1, 0};
   b.ai->endHandled = true;
   PlayerData::GetInstance().isfighting = true;
   b.ai->clear();
@@ -412,8 +418,17 @@ TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
   EXPECT_EQ(b.ai->numLimit, 0);
   EXPECT_FALSE(b.ai->endHandled);
   EXPECT_FALSE(PlayerData::GetInstance().isfighting);
-  EXPECT_TRUE(b.ai->isaiaction);
-  EXPECT_EQ(b.ai->aitime, 5);
+  // The stored level is 1: no script, whatever the slot played before.
+  EXPECT_FALSE(b.ai->isaiaction);
+  EXPECT_EQ(b.ai->aitime, 0);
+  EXPECT_EQ(b.ai->ainumst, (std::array<int, 3>{0, 0, 0}));
+  for (auto [level, scripted] : {std::pair{93, false}, {95, true}, {91, true}, {90, false}}) {
+    PlayerData::GetInstance().setLevelInfo(level);
+    b.ai->aitime = 3;
+    b.ai->clear();
+    EXPECT_EQ(b.ai->isaiaction, scripted) << level;
+    EXPECT_EQ(b.ai->aitime, 0) << level;
+  }
   for (int slot = 1; slot <= 3; ++slot) {
     const int skin = SkinData::GetInstance().GetSkin(slot, 1);
     EXPECT_GE(skin, 1);

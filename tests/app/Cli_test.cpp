@@ -161,4 +161,55 @@ TEST_F(CliTest, DataDirPointsTheCheckerElsewhere) {
   EXPECT_EQ(CountLines(r.out, ": ok ("), 1) << r.out;
 }
 
+// A folder of levels as a designer rates it: a row per level in level
+// order, the doll taken from the campaign file beside the maps folder, the
+// JSON written, and a refused file named (exit 1) while the rest are rated.
+TEST_F(CliTest, RateLevelsPrintsARowPerLevelAndTheJson) {
+  const fs::path maps = folder_ / "data" / "maps";
+  fs::create_directories(maps);
+  std::ofstream(maps / "map3.csv") << "h,a,b,c,d\nr,0,0,0\nl,30,20,5\nr,2:30,0,0,3:0\n";
+  std::ofstream(maps / "map12.csv") << "h,a,b,c,d\nr,0,0,0\nl,30,20,5\nr,2:30,0,0,3:0\n";
+  std::ofstream(folder_ / "data" / "campaign.csv") << "level,doll\n12,1\n";
+  const fs::path json = folder_ / "r.json";
+  RunResult r = Run("--rate-levels '" + maps.string() + "' --seeds 2 --jobs 2 --json '" +
+                    json.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(CountLines(r.out, " sharp 100% "), 2) << r.out;
+  const size_t three = r.out.find("map3.csv (level 3):");
+  const size_t twelve = r.out.find("map12.csv (level 12, doll):");
+  ASSERT_NE(three, std::string::npos) << r.out;
+  ASSERT_NE(twelve, std::string::npos) << r.out;
+  EXPECT_LT(three, twelve);
+  EXPECT_NE(r.err.find("rating: 16 of 16 runs, 2 of 2 levels"), std::string::npos) << r.err;
+  const std::string figures = Read(json);
+  EXPECT_NE(figures.find("\"seeds\": 2"), std::string::npos) << figures;
+  EXPECT_NE(figures.find("\"level\": 12, \"doll\": true"), std::string::npos) << figures;
+
+  std::ofstream(maps / "map4.csv") << "h,a,b\nr,1,1,1\nl,1,1,1\nr,2:x,0\n";
+  RunResult refused = Run("--rate-levels '" + maps.string() + "' --seeds 1");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("map4.csv:3:1:"), std::string::npos) << refused.err;
+  EXPECT_EQ(CountLines(refused.out, " sharp "), 2) << refused.out;
+}
+
+// A generated level is a file the strict checker takes; the retuner names a
+// file it cannot read and writes nothing.
+TEST_F(CliTest, GenerateLevelWritesAFileTheStrictCheckerTakes) {
+  const fs::path made = folder_ / "map40.csv";
+  RunResult r = Run("--generate-level 40 --seed 3 --out '" + made.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("level 40: "), std::string::npos) << r.err;
+  RunResult check = Run("--check-levels --strict '" + made.string() + "'");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+
+  RunResult again = Run("--generate-level 40 --seed 3");
+  EXPECT_EQ(again.out, Read(made) + "\n");  // the same seed, the same level
+
+  RunResult missing = Run("--retune '" + (folder_ / "none.csv").string() + "' --out '" +
+                          (folder_ / "out.csv").string() + "'");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.csv:0:0: cannot read the file"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(folder_ / "out.csv"));
+}
+
 }  // namespace

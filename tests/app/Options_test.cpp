@@ -69,6 +69,9 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
          return o.checkPaths == Args{"a.csv", "maps"};
        },
        "check paths"},
+      {{"--check-levels", "--strict", "a.csv", "--data-dir", "d", "b.csv"},
+       [](const Options& o) { return o.strict && o.checkPaths == Args{"a.csv", "b.csv"}; },
+       "strict check"},
       {{"--check-levels", "a.csv", "--data-dir", "d"},
        [](const Options& o) { return o.checkPaths == Args{"a.csv"} && o.dataDir == "d"; },
        "check paths end"},
@@ -83,10 +86,35 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
       {{"--screenshot", "w.png", "--screenshot-scene", "win"},
        [](const Options& o) { return o.screenshotScene == "win"; },
        "screenshot scene"},
+      {{"--screenshot", "l.png", "--screenshot-scene", "levels", "--window-size", "1080x2340"},
+       [](const Options& o) {
+         return o.screenshotScene == "levels" && o.windowWidth == 1080 && o.windowHeight == 2340;
+       },
+       "screenshot of a new screen at a phone's shape"},
+      {{"--debug-panel", "--window-size=1280x720"},
+       [](const Options& o) { return o.debugPanel && o.windowWidth == 1280; },
+       "designer's window"},
       {{"--selftest", "input"},
        [](const Options& o) { return o.selfTest == "input"; },
        "self-test"},
       {{"--bench-render"}, [](const Options& o) { return o.benchRender; }, "bench"},
+      {{"--rate-levels"},
+       [](const Options& o) { return o.rateLevels && o.ratePaths.empty() && o.seeds == 40; },
+       "rate default"},
+      {{"--rate-levels", "a.csv", "maps", "--seeds", "8", "--json", "r.json", "--jobs", "3"},
+       [](const Options& o) {
+         return o.ratePaths == Args{"a.csv", "maps"} && o.seeds == 8 && o.json == "r.json" &&
+                o.jobs == 3;
+       },
+       "rate paths and figures"},
+      {{"--generate-level", "40", "--seed", "7", "--out", "m.csv", "--tune", "--seeds", "12"},
+       [](const Options& o) {
+         return o.generateLevel == 40 && o.seed == 7 && o.out == "m.csv" && o.tune && o.seeds == 12;
+       },
+       "generate and tune"},
+      {{"--headless", "--autoplay", "--bot", "casual"},
+       [](const Options& o) { return o.bot == "casual"; },
+       "bot strength"},
       {{"--headless", "--frames", "5", "--frames", "7"},
        [](const Options& o) { return o.frames == 7; },
        "last wins"},
@@ -145,8 +173,29 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--screenshot-scene", "win"}, "--screenshot-scene works only with --screenshot"},
       {{"--screenshot", "s.png", "--screenshot-scene", "menu"}, "'menu'"},
       {{"--selftest", "render"}, "'render'"},
+      {{"--screenshot", "s.png", "--window-size", "1080"}, "--window-size"},
+      {{"--screenshot", "s.png", "--window-size", "10x20"}, "--window-size"},
+      {{"--screenshot", "s.png", "--window-size", "1080x-5"}, "--window-size"},
+      {{"--headless", "--window-size", "540x960"}, "--window-size works only"},
+      {{"--headless", "--debug-panel"}, "--debug-panel works only"},
+      {{"--screenshot", "s.png", "--debug-panel"}, "--debug-panel works only"},
       {{"--selftest", "input", "--headless"}, "choose one"},
       {{"--headless", "--frames", "3", "extra"}, "'extra'"},
+      {{"--rate-levels", "--seeds", "0"}, "--seeds"},
+      {{"--headless", "--strict"}, "--strict works only with --check-levels"},
+      {{"--generate-level", "0"}, "--generate-level"},
+      {{"--generate-level", "12", "--seeds", "3"}, "only with --tune"},
+      {{"--generate-level", "12", "--headless"}, "choose one"},
+      {{"--generate-level", "12", "--level", "3"}, "--level does not go with --generate-level"},
+      {{"--tune"}, "--tune works only with --generate-level"},
+      {{"--rate-levels", "--jobs", "x"}, "--jobs"},
+      {{"--rate-levels", "--headless"}, "choose one"},
+      {{"--rate-levels", "--level", "3"}, "--level does not go with --rate-levels"},
+      {{"--headless", "--seeds", "3"}, "--seeds works only with --rate-levels"},
+      {{"--json", "r.json"}, "--json works only with --rate-levels"},
+      {{"--headless", "--autoplay", "--bot", "clever"}, "'clever'"},
+      {{"--headless", "--bot", "casual"}, "--bot works only with --headless --autoplay"},
+      {{"--check-levels", "a.csv", "b.csv", "--rate-levels"}, "choose one"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -163,7 +212,9 @@ TEST(OptionsTest, HelpNamesEveryOption) {
   for (const char* name :
        {"--headless", "--seconds", "--frames", "--dt", "--seed", "--data-dir", "--save-dir",
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
-        "--fullscreen", "--bench-render"}) {
+        "--fullscreen", "--bench-render", "--window-size", "--debug-panel", "--rate-levels",
+        "--seeds", "--json", "--jobs", "--bot", "--strict", "--generate-level", "--out", "--tune",
+        "--retune"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }

@@ -119,7 +119,8 @@ TEST_F(AudioTest, ToggleIsStoredAndReadAtStart) {
   AudioManager* a = Make();
   EXPECT_FALSE(a->ToggleSound());
   EXPECT_FALSE(a->backgroundMusic->sound()->playing);
-  EXPECT_EQ(Store::GetInt("soundison", -1), 0);
+  EXPECT_EQ(Store::GetInt("musicon", -1), 0);
+  EXPECT_EQ(Store::GetInt("sfxon", -1), 0);
   a->PlayOccupySound();
   EXPECT_EQ(Plays(a->occupySound), 0);
 
@@ -130,7 +131,8 @@ TEST_F(AudioTest, ToggleIsStoredAndReadAtStart) {
   EXPECT_EQ(Plays(b->backgroundMusic), 0);
   EXPECT_TRUE(b->ToggleSound());
   EXPECT_TRUE(b->backgroundMusic->sound()->playing);
-  EXPECT_EQ(Store::GetInt("soundison", -1), 1);
+  EXPECT_EQ(Store::GetInt("musicon", -1), 1);
+  EXPECT_EQ(Store::GetInt("sfxon", -1), 1);
   b->SetSoundOn(true);  // already on: the music is not restarted
   EXPECT_EQ(Plays(b->backgroundMusic), 1);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "flow/GameReset.h"
@@ -36,10 +37,24 @@ class GuideTest : public ::testing::Test {
     guide_ = slot_->addComponent<Guide>();
     guide_->hand = hand_;
 
-    const Vec3 half(float(Screen::width() / 2), float(Screen::height() / 2 - 45), 0);
-    start_ = CameraMath::WorldToScreenPoint(*camera_, Vec3(3, -0.25f, -6)) - half;
-    end_ = CameraMath::WorldToScreenPoint(*camera_, Vec3(0, -0.25f, -3)) - half;
-    start_.z = end_.z = 0;
+    // The hand stands so that its fingertip touches the middle of a
+    // building: upright at the start of the press, tipped 40 degrees after.
+    const Vec3 half(float(Screen::width() / 2), float(Screen::height() / 2), 0);
+    const Vec3 building = CameraMath::WorldToScreenPoint(*camera_, Vec3(3, Guide::kBuildingMiddle, -6)) - half;
+    const Vec3 target = CameraMath::WorldToScreenPoint(*camera_, Vec3(0, Guide::kBuildingMiddle, -3)) - half;
+    const float a = 40 * 3.14159265f / 180;
+    const Vec3 tip(Guide::kFingertip.x, Guide::kFingertip.y, 0);
+    const Vec3 tipped(tip.x * std::cos(a) - tip.y * std::sin(a),
+                      tip.x * std::sin(a) + tip.y * std::cos(a), 0);
+    press_ = building - tip;
+    start_ = building - tipped;
+    end_ = target - tipped;
+    press_.z = start_.z = end_.z = 0;
+    hint_ = scene.CreateObject("hint", canvas);
+    hint_->addUi();
+    hint_->setActive(false);
+    guide_->hint = hint_;
+    PlayerData::GetInstance().isfighting = true;
     steps_ = static_cast<int>(Vec3::Distance(start_, end_) / 60);
   }
 
@@ -57,32 +72,35 @@ class GuideTest : public ::testing::Test {
   }
 
   HeadlessDriver driver_{1.0f / 60};
-  SceneObject *camera_ = nullptr, *hand_ = nullptr, *slot_ = nullptr;
+  SceneObject *camera_ = nullptr, *hand_ = nullptr, *slot_ = nullptr, *hint_ = nullptr;
   Guide* guide_ = nullptr;
-  Vec3 start_, end_;
+  Vec3 press_, start_, end_;
   int steps_ = 0;
 };
 
-// Level 1 with no input: press at (45, -330), tip to 40 degrees, slide from
-// the point over cell 306 towards the point over cell 3, hide, again.
+// Level 1 with no input: press on the player's building (cell 306), tip to
+// 40 degrees, slide from there towards the building on cell 3, hide, again;
+// the line of text stays up all along.
 TEST_F(GuideTest, LoopsOnLevel1) {
   PlayerData::GetInstance().setLevelInfo(1);
   ASSERT_GE(steps_, 2) << "the camera shows both cells far enough apart";
   guide_->isguide = true;  // the opponent AI arms it
   driver_.Frame();
   EXPECT_TRUE(hand_->activeSelf());
-  EXPECT_EQ(hand_->localPosition(), Vec3(45, -330, 0));
+  EXPECT_TRUE(hint_->activeSelf());
+  EXPECT_EQ(hand_->localPosition(), press_) << "the press is on the player's building";
   EXPECT_EQ(hand_->localEulerAngles(), Vec3(0, 0, 0));
   driver_.RunSeconds(0.2f);
   EXPECT_EQ(hand_->localEulerAngles(), Vec3(0, 0, 40));
-  EXPECT_EQ(hand_->localPosition(), Vec3(45, -330, 0)) << "pressing, not sliding yet";
+  EXPECT_NEAR(Vec3::Distance(hand_->localPosition(), start_), 0, 1e-3f)
+      << "pressing, not sliding yet: the fingertip stays on the building";
 
   // The slide: positions on the line from start towards end, one step short.
-  std::vector<Vec3> slide;
+  std::vector<Vec3> slide{start_};
   for (int f = 0; f < 60 * 3 && hand_->activeSelf(); ++f) {
     driver_.Frame();
     const Vec3 p = hand_->localPosition();
-    if (p != Vec3(45, -330, 0) && (slide.empty() || slide.back() != p)) slide.push_back(p);
+    if (slide.back() != p) slide.push_back(p);
   }
   ASSERT_FALSE(hand_->activeSelf());
   ASSERT_GE(slide.size(), size_t(steps_));
@@ -100,6 +118,27 @@ TEST_F(GuideTest, LoopsOnLevel1) {
   const double period = 0.18 + 0.3 + 0.05 * steps_ + 1.4;
   EXPECT_NEAR(again[1] - again[0], period, 0.03 * steps_ + 0.2);
   EXPECT_NEAR(again[2] - again[1], again[1] - again[0], 1e-6);
+  EXPECT_TRUE(hint_->activeSelf());
+}
+
+// The player's finger is down (a drag begins): the hand makes way, and comes
+// back when the finger lifts without a dispatch; the timing does not change.
+TEST_F(GuideTest, TheHandHidesWhileTheFingerIsDown) {
+  PlayerData::GetInstance().setLevelInfo(1);
+  guide_->isguide = true;
+  driver_.RunSeconds(0.6f);  // sliding
+  ASSERT_TRUE(hand_->activeSelf());
+  driver_.Press({270, 300});
+  driver_.Frame();
+  EXPECT_FALSE(hand_->activeSelf());
+  const Vec3 at = hand_->localPosition();
+  driver_.RunSeconds(0.2f);
+  EXPECT_FALSE(hand_->activeSelf());
+  EXPECT_NE(hand_->localPosition(), at) << "the demonstration runs on out of sight";
+  driver_.Release({270, 300});
+  driver_.Frames(2);
+  EXPECT_TRUE(hand_->activeSelf());
+  EXPECT_TRUE(hint_->activeSelf()) << "the line of text stays";
 }
 
 // The player sends troops during a slide: the slide finishes, the hand hides
@@ -116,6 +155,7 @@ TEST_F(GuideTest, FirstDispatchStopsItForGood) {
   driver_.RunSeconds(0.05f * steps_ + 1.2f);
   EXPECT_FALSE(hand_->activeSelf());
   EXPECT_TRUE(Showings(10).empty());
+  EXPECT_FALSE(hint_->activeSelf());
 }
 
 TEST_F(GuideTest, NoHandOnOtherLevels) {

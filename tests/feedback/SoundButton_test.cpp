@@ -11,6 +11,8 @@
 
 #include "../flow/GameHarness.h"
 #include "feedback/AudioManager.h"
+#include "feedback/SoundSwitches.h"
+#include "flow/SettingsPanel.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +85,8 @@ TEST_F(SoundButtonTest, TheChoiceSurvivesARestart) {
     ASSERT_FALSE(Audio().soundIsOn);
   }
   Store::Reload();
-  EXPECT_EQ(Store::GetInt(AudioManager::kStoreKey, -1), 0);
+  EXPECT_FALSE(SoundSwitches::MusicOn());
+  EXPECT_FALSE(SoundSwitches::EffectsOn());
 
   // A new launch on the same store: silent from the start, and the button
   // says so before anyone taps it.
@@ -95,6 +98,63 @@ TEST_F(SoundButtonTest, TheChoiceSurvivesARestart) {
   EXPECT_FALSE(Audio().soundIsOn);
   EXPECT_EQ(Audio().backgroundMusic->sound()->playCount, 0);
   EXPECT_EQ(StateText(refs.soundbtn), "OFF");
+}
+
+// One sound model: the speaker shows what the settings' two switches say
+// and its tap sets them.
+TEST_F(SoundButtonTest, TheSpeakerShowsAndSetsTheSettingsSwitches) {
+  GameHarness game(3);
+  game.Play();
+  SceneObject* button = game.refs.soundbtn;
+  SceneObject* music = game.refs.settingsPanel->find("SettingsBox/MusicToggle");
+  SceneObject* sounds = game.refs.settingsPanel->find("SettingsBox/SfxToggle");
+  // What the speaker says, and what the switches say once the panel is open.
+  auto shows = [&](bool musicOn, bool soundsOn) {
+    EXPECT_EQ(StateText(button), musicOn || soundsOn ? "ON" : "OFF");
+    EXPECT_EQ(Audio().soundIsOn, musicOn || soundsOn);
+    game.refs.settingsPanel->setActive(true);
+    game.driver.Frame();
+    EXPECT_EQ(music->ui()->picture, musicOn ? "Texture/UI/toggleon" : "Texture/UI/toggleoff");
+    EXPECT_EQ(sounds->ui()->picture, soundsOn ? "Texture/UI/toggleon" : "Texture/UI/toggleoff");
+    game.refs.settingsPanel->setActive(false);
+    game.driver.Frames(2);
+  };
+  // Both switches off in the settings: the speaker says OFF and the music stops.
+  game.Click(game.refs.canvas->find("gearHolder/SettingsBtn"));
+  game.Click(music);
+  game.Click(sounds);
+  game.Click(game.refs.settingsPanel->find("SettingsBox/SettingsClose"));
+  shows(false, false);
+  EXPECT_FALSE(Audio().backgroundMusic->sound()->playing);
+  EXPECT_FALSE(CaptureIsHeard(game));
+  // A tap with both off brings both on.
+  game.Click(button);
+  shows(true, true);
+  EXPECT_TRUE(Audio().backgroundMusic->sound()->playing);
+  // Sounds alone on: ON; a tap mutes it, the next brings back just that one.
+  SoundSwitches::SetMusic(false);
+  game.driver.Frame();
+  shows(false, true);
+  game.Click(button);
+  shows(false, false);
+  game.Click(button);
+  shows(false, true);
+}
+
+TEST_F(SoundButtonTest, AnOlderStoresSingleSwitchReadsAsBothSwitches) {
+  for (int stored : {0, 1}) {
+    Store::CloseInMemory();
+    Store::SetInt(AudioManager::kStoreKey, stored);
+    ResetGame();
+    HeadlessDriver driver;
+    LoadHeadlessContent();
+    GameSceneRefs refs = BuildGameScene(3);
+    driver.Frame();
+    EXPECT_EQ(SettingOn(kMusicOnKey), stored == 1);
+    EXPECT_EQ(SettingOn(kSfxOnKey), stored == 1);
+    EXPECT_EQ(Audio().soundIsOn, stored == 1);
+    EXPECT_EQ(StateText(refs.soundbtn), stored ? "ON" : "OFF");
+  }
 }
 
 }  // namespace

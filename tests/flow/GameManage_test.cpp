@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "flow/Campaign.h"
 #include "flow/GameHarness.h"
+#include "flow/LevelSelect.h"
 
 namespace {
 
@@ -37,10 +39,11 @@ TEST(GameManageTest, LabelShowsTheLevelNumber) {
   EXPECT_EQ(Store::GetInt("levelInfo"), 3);
 }
 
-TEST(GameManageTest, StartLevelOverridesTheStoredLevel) {
+TEST(GameManageTest, StartLevelOverridesTheStoredLevelButKeepsTheLevelReached) {
   GameHarness g(6, 2);
   EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 2);
-  EXPECT_EQ(Store::GetInt("levelInfo"), 2);
+  EXPECT_EQ(Store::GetInt("levelPlay"), 2);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 6);
   EXPECT_EQ(g.label(), "Level: 2");
 }
 
@@ -63,6 +66,20 @@ TEST(GameManageTest, WinRaisesTheStoredLevelAtOnceAndTheLabelFollowsOnNext) {
   EXPECT_EQ(GameHarness::LiveCells(g.slot(1)), 0);
   EXPECT_GT(GameHarness::LiveCells(g.slot(2)), 0);
   EXPECT_FALSE(g.ai(2).houseVector.empty());
+}
+
+TEST(GameManageTest, TheWinScreensButtonsGoBeforeTheSlide) {
+  GameHarness g(1);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  ASSERT_TRUE(GameHarness::Shown(g.manage().skinbtn));
+  g.Click(g.manage().nextBtn);
+  // The slide takes half a second; none of the win screen floats over it.
+  for (const ObjectRef& o : {g.manage().skinbtn, g.manage().nextBtn, g.manage().youwon,
+                             g.manage().backgroundwin})
+    EXPECT_FALSE(GameHarness::Shown(o)) << o->name();
+  EXPECT_FALSE(PlayerData::GetInstance().isfighting && PlayerData::GetInstance().fightClock)
+      << "still sliding";
 }
 
 TEST(GameManageTest, TwoWinsLeaveNowmapAtOneAgain) {
@@ -231,17 +248,57 @@ TEST(GameManageTest, DebugRefreshOnTheWinScreenParksTheFinishedSlot) {
   EXPECT_EQ(g.label(), "Level: 4");
 }
 
-TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysSoAndReplaysIt) {
-  GameHarness g(10);
+// After the campaign's last level the win screen says the campaign is
+// complete (an info line, no error), the level stays the last one, and Next
+// opens the level select.
+TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysTheCampaignIsComplete) {
+  const int last = Campaign::GetInstance().LastLevel();
+  ASSERT_EQ(last, 99);
+  GameHarness g(last);
   g.Play();
   ASSERT_TRUE(g.WinToScreen());
   EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
-  EXPECT_EQ(g.manage().nextInfo->label()->text, "All levels done");
-  EXPECT_EQ(Store::GetInt("levelInfo"), 10);
+  EXPECT_EQ(g.manage().nextInfo->label()->text, "Campaign complete!");
+  EXPECT_EQ(Store::GetInt("levelInfo"), last);
+  bool info = false;
+  for (const LogLine& l : Log::Captured()) {
+    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    info = info || (l.level == LogLevel::Info && l.text.find("campaign complete") != std::string::npos);
+  }
+  EXPECT_TRUE(info);
 
-  ASSERT_TRUE(g.NextToFight());
-  EXPECT_EQ(g.label(), "Level: 10");
+  // Next opens the level select; a level picked there comes up behind its
+  // start screen.
+  g.Click(g.manage().nextBtn);
+  ASSERT_TRUE(GameHarness::Shown(g.manage().levelSelect));
+  LevelSelect* select = g.manage().levelSelect->getComponent<LevelSelect>();
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(select->onPick);
+  select->onPick(42);
+  g.driver.RunSeconds(1);
+  EXPECT_FALSE(GameHarness::Shown(g.manage().levelSelect));
+  EXPECT_EQ(g.label(), "Level: 42");
+  EXPECT_TRUE(GameHarness::Shown(g.refs.playBtn));
+  g.Play();
   EXPECT_FALSE(g.ComputerBuildings().empty());
+}
+
+// A level file missing inside the campaign is a fault, said as one.
+TEST(GameManageTest, AMissingLevelInsideTheCampaignIsAnError) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "tintwar_flow_gap";
+  fs::create_directories(folder / "maps");
+  fs::copy_file(fs::path(TINTWAR_SOURCE_DIR) / "data/maps/map1.csv", folder / "maps/map1.csv",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(folder / "campaign.csv") << "level,doll\n1,0\n2,0\n3,0\n";
+  {
+    GameHarness g(1, 0, 1.0f / 60.0f, folder.string());
+    g.Play();
+    ASSERT_TRUE(g.WinToScreen());
+    EXPECT_EQ(g.manage().nextInfo->label()->text, "no level file maps/map2.csv");
+    EXPECT_TRUE(Log::CapturedContains("no level 2: no level file maps/map2.csv"));
+  }
+  fs::remove_all(folder);
 }
 
 TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
@@ -266,14 +323,14 @@ TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
 }
 
 TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
-  // Levels 1 to 10 ship. A stored level without a file (a save from a build
+  // Levels 1 to 99 ship. A stored level without a file (a save from a build
   // with more levels) must not send the player back to level 1.
   struct Case {
     int stored, start, expected;
   } cases[] = {
       {2, 500, 2},    // mistyped --level: the stored level
-      {40, 0, 10},    // stored beyond the last file: the highest level below it
-      {40, 500, 10},  // both unusable
+      {140, 0, 99},    // stored beyond the last file: the highest level below it
+      {140, 500, 99},  // both unusable
       {0, 500, 1},    // nothing stored
   };
   for (const Case& c : cases) {

@@ -63,7 +63,8 @@ TEST_F(PlayerDataTest, LevelNumberRulesOfTheStore) {
     if (c.write) {
       p.setLevelInfo(c.written);
       EXPECT_EQ(p.levelInfo, c.written);
-      EXPECT_EQ(Store::GetInt("levelInfo"), c.written);
+      EXPECT_EQ(Store::GetInt("levelPlay"), c.written);
+      EXPECT_EQ(Store::GetInt("levelInfo"), c.written) << "the first level stored is the level reached";
     }
     p.levelInfo = 12345;  // getLevelInfo must read the store, not the mirror
     EXPECT_EQ(p.getLevelInfo(), c.expected);
@@ -77,6 +78,32 @@ TEST_F(PlayerDataTest, LevelNumberSurvivesARestart) {
   PlayerData::ResetInstance();
   EXPECT_EQ(PlayerData::GetInstance().levelInfo, 1);
   EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 7);
+}
+
+TEST_F(PlayerDataTest, PlayingAnEarlierLevelKeepsTheLevelReached) {
+  PlayerData& p = PlayerData::GetInstance();
+  for (int level = 1; level <= 12; ++level) p.setLevelInfo(level);  // won up to 12
+  p.setLevelInfo(3);
+  EXPECT_EQ(p.getLevelInfo(), 3);
+  EXPECT_EQ(p.getLevelReached(), 12);
+  p.setLevelInfo(4);  // the replayed level 3 won
+  EXPECT_EQ(p.getLevelReached(), 12);
+  Store::Reload();
+  PlayerData::ResetInstance();
+  EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 4) << "a launch opens the level being played";
+  EXPECT_EQ(PlayerData::GetInstance().getLevelReached(), 12);
+  PlayerData::GetInstance().setLevelInfo(13);
+  EXPECT_EQ(PlayerData::GetInstance().getLevelReached(), 13);
+}
+
+TEST_F(PlayerDataTest, AStoreWithOnlyTheOldLevelNumberMeansThatLevelReached) {
+  Store::SetInt("levelInfo", 8);
+  PlayerData& p = PlayerData::GetInstance();
+  EXPECT_EQ(p.getLevelInfo(), 8);
+  EXPECT_EQ(p.getLevelReached(), 8);
+  p.setLevelInfo(2);
+  EXPECT_EQ(Store::GetInt("levelInfo"), 8);
+  EXPECT_EQ(p.getLevelReached(), 8);
 }
 
 TEST_F(PlayerDataTest, SwitchAccessorsReadAndWriteTheFields) {

@@ -44,4 +44,21 @@ TEST(TopAnchorTest, TopBarFollowsTheTopEdgeOfTallerScreens) {
   }
 }
 
+TEST(TopAnchorTest, BottomBarFollowsTheBottomEdgeAlsoWhilePaused) {
+  ResetGame();
+  HeadlessDriver driver(1.0f / 60);
+  SceneObject* share = Scene::Current().CreateObject("ShareBar");
+  share->addUi()->size = Vec2{300, 64};
+  share->setLocalPosition(Vec3(0, -432, 0));
+  share->addComponent<TopAnchor>()->toBottom = true;
+  driver.Frame();
+  EXPECT_FLOAT_EQ(share->localPosition().y, -432);
+  Scene::Current().SetPaused(true);
+  Screen::SetSize(540, 1170);
+  driver.Frame();
+  EXPECT_FLOAT_EQ(share->localPosition().y, -537);
+  Screen::SetSize(540, 960);
+  Scene::Current().SetPaused(false);
+}
+
 }  // namespace

@@ -291,6 +291,93 @@ TEST_F(SceneTest, FrameTimeIsCutToAThirdOfASecond) {
   EXPECT_FALSE(ref);
 }
 
+// Everything that moves with frame time, in one scene: a per-frame step, a
+// timed sequence, a tween, a delayed destruction and a contact that begins
+// when a mover reaches a wall.
+struct PauseWorld : ComponentOf<PauseWorld> {
+  int updates = 0;
+  int sequenceSteps = 0;
+  ObjectRef mover;
+  void Start() override { StartSequence(Tick()); }
+  void Update(float) override {
+    ++updates;
+    if (mover) mover->translateWorld({0.1f, 0, 0});
+  }
+  Sequence Tick() {
+    for (;;) {
+      co_await WaitSeconds(0.05f);
+      ++sequenceSteps;
+    }
+  }
+};
+struct PausedSwitch : ComponentOf<PausedSwitch> {
+  std::vector<float> seen;
+  void Update(float dt) override { seen.push_back(dt); }
+};
+struct Bumper : ComponentOf<Bumper> {
+  int hits = 0;
+  void OnTriggerEnter(SceneObject*) override { ++hits; }
+};
+
+TEST_F(SceneTest, APausedSceneLetsNothingMoveButTheInterface) {
+  SceneObject* mover = scene().CreateObject("mover");
+  mover->addShape()->size = {0.5f, 0.5f, 0.5f};
+  Bumper* bumper = mover->addComponent<Bumper>();
+  SceneObject* wall = scene().CreateObject("wall");
+  wall->setLocalPosition({2, 0, 0});
+  wall->addShape()->size = {0.5f, 0.5f, 0.5f};
+  PauseWorld* world = scene().CreateObject("world")->addComponent<PauseWorld>();
+  world->mover = mover;
+  SceneObject* popped = scene().CreateObject("popped");
+  Tween::ScaleLocal(popped, {2, 2, 2}, 1.0f, Ease::Linear);
+  SceneObject* doomed = scene().CreateObject("doomed");
+  ObjectRef doomedRef(doomed);
+  scene().Destroy(doomed, 0.5f);
+  PausedSwitch* ui = scene().CreateObject("switch")->addComponent<PausedSwitch>();
+  ui->runWhilePaused = true;
+  // A button of the pause menu.
+  SceneObject* canvas = scene().CreateObject("canvas");
+  canvas->addUi()->size = {540, 960};
+  canvas->ui()->catchesPointer = false;
+  SceneObject* button = scene().CreateObject("resume", canvas);
+  button->addUi()->size = {100, 100};
+  int clicks = 0;
+  button->ui()->onClick = [&clicks] { ++clicks; };
+
+  driver.Frames(7);
+  ASSERT_EQ(world->updates, 7);
+  ASSERT_EQ(world->sequenceSteps, 2);
+  const double time = Time::time();
+  const long frames = Time::frameCount();
+  const Vec3 at = mover->position();
+  const Vec3 scale = popped->localScale();
+
+  scene().SetPaused(true);
+  EXPECT_TRUE(scene().paused());
+  driver.Frames(120);  // two seconds of real frames
+  EXPECT_EQ(world->updates, 7);
+  EXPECT_EQ(world->sequenceSteps, 2) << "a timed sequence waits while paused";
+  EXPECT_EQ(mover->position(), at);
+  EXPECT_EQ(popped->localScale(), scale) << "a tween waits while paused";
+  EXPECT_TRUE(doomedRef) << "a delayed destruction waits while paused";
+  EXPECT_EQ(bumper->hits, 0);
+  EXPECT_EQ(Time::time(), time);
+  EXPECT_EQ(Time::frameCount(), frames);
+  EXPECT_EQ(ui->seen.size(), 127u) << "the interface part keeps its steps";
+  EXPECT_EQ(ui->seen.back(), 0.0f);
+  driver.Tap({270, 480});
+  driver.Frames(2);
+  EXPECT_EQ(clicks, 1) << "buttons work while paused";
+
+  scene().SetPaused(false);
+  driver.Frames(30);
+  EXPECT_EQ(world->updates, 37);
+  EXPECT_EQ(world->sequenceSteps, 12);
+  EXPECT_GT(popped->localScale().x, scale.x);
+  EXPECT_FALSE(doomedRef);
+  EXPECT_EQ(bumper->hits, 1) << "the contact comes once the mover runs again";
+}
+
 // A component whose fields point into its own template.
 struct Holder : ComponentOf<Holder> {
   int count = 3;

@@ -162,6 +162,12 @@ TEST_F(GetSkinTest, Level20UnlocksEverything) {
   EXPECT_EQ(Store::GetInt("mysoldierskin"), 5);
 }
 
+TEST_F(GetSkinTest, PlayingAnEarlierLevelAgainLocksNothing) {
+  Open(20);
+  Open(3);
+  EXPECT_EQ(screen_->isunlock, (std::vector<bool>(5, false)));
+}
+
 // The decoration tag rebuilds the list with the decoration icons and puts
 // frame and tick on the stored decoration; its preview turns tilted.
 TEST_F(GetSkinTest, DecorationTagAndItsTiltedPreview) {

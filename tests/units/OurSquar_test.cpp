@@ -250,6 +250,83 @@ TEST_F(PlayerDispatchTest, PressingAgainRedirectsTheRunningStream) {
   EXPECT_EQ(fresh, 3);
 }
 
+// The share of troops a drag sends (PlayerData::troopShare): the count at the
+// release divided by the share, rounded down but at least one; the building
+// keeps the rest, and what grows meanwhile stays too.
+TEST_F(PlayerDispatchTest, AShareSendsPartOfTheCountAndTheBuildingKeepsTheRest) {
+  struct Case {
+    int share, count, sent;
+  } cases[] = {
+      {2, 15, 7},   // half of 15: 7 go, 8 stay
+      {4, 15, 3},   // a quarter of 15: 3 go, 12 stay
+      {2, 1, 1},    // a lone troop still goes
+      {4, 2, 1},
+      {2, 0, 0},    // nothing to send
+      {1, 15, 15},  // all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("share " + std::to_string(c.share) + " of " + std::to_string(c.count));
+    LevelFixture g;
+    // The player's building at 0 and an empty one of theirs at 200 to count
+    // the arrivals; no growth (limit 0).
+    ASSERT_TRUE(g.Load(LevelFixture::Level({"2:" + std::to_string(c.count) + ",0,2:0"})));
+    g.StartFight();
+    PlayerData::GetInstance().troopShare = c.share;
+    g.DragBetween(0, 200);
+    g.driver.RunSeconds(3);
+    EXPECT_EQ(g.Count(200), c.sent);
+    EXPECT_EQ(g.Count(0), c.count - c.sent);
+    EXPECT_FALSE(g.Twin<OurSquar>(0)->OutSoldier) << "the order ends once its share is out";
+    EXPECT_EQ(g.Twin<OurSquar>(0)->clickNum, 0);
+  }
+  PlayerData::GetInstance().troopShare = 1;
+}
+
+TEST_F(PlayerDispatchTest, AShareKeepsWhatGrowsWhileItIsSent) {
+  // The player's buildings grow 2 troops a second up to 100; Enemy1's 30 at
+  // 200 does not grow.
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:20,0,3:30,0:0,4:9"}, 1, 0, 0, 100, 0, 0)));
+  f.StartFight();
+  PlayerData::GetInstance().troopShare = 2;
+  f.driver.RunSeconds(1);
+  f.PressAt(0);
+  f.MoveTo(200);
+  const int atRelease = f.Count(0);
+  ASSERT_GT(atRelease, 20);
+  f.ReleaseAt(200);
+  f.driver.RunSeconds(3);
+  PlayerData::GetInstance().troopShare = 1;
+  EXPECT_EQ(f.Count(200), 30 - atRelease / 2);
+  EXPECT_GE(f.Count(0), atRelease - atRelease / 2 + 5) << "the rest and what grew in three seconds";
+  EXPECT_FALSE(f.Twin<OurSquar>(0)->OutSoldier);
+}
+
+// A redirect while a share runs is a new order: the share of what the
+// building holds at that release, along the new path.
+TEST_F(PlayerDispatchTest, ARedirectWhileAShareRunsSendsTheShareOfWhatIsLeft) {
+  // The player's 30 at 100; Enemy1 at 300 (to the right), Enemy2 at 102 (below).
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"0,2:30,0,3:50", "0,0,0,0", "0,4:50,0,0"})));
+  f.StartFight();
+  PlayerData::GetInstance().troopShare = 2;
+  OurSquar* source = f.Twin<OurSquar>(100);
+  f.DragBetween(100, 300);
+  EXPECT_EQ(source->toSend, 15 - 3) << "half of 30, the first wave out";
+  f.driver.RunSeconds(0.2f);
+  f.PressAt(100);
+  f.MoveTo(101);
+  f.MoveTo(102);
+  const int before = f.Count(100);
+  const int sentFirst = 30 - before;
+  ASSERT_LT(sentFirst, 15) << "the first order was still running";
+  f.ReleaseAt(102);
+  f.driver.RunSeconds(4);
+  PlayerData::GetInstance().troopShare = 1;
+  EXPECT_FALSE(source->OutSoldier);
+  EXPECT_EQ(f.Count(100), before - before / 2);
+  EXPECT_EQ(f.Count(300), 50 - sentFirst) << "the first order stopped at the redirect";
+  EXPECT_EQ(f.Count(102), 50 - before / 2);
+}
+
 // A redirect that finds no new path leaves the old stream running without a
 // gesture; a stream that ends while the finger is down cancels the drag, so
 // the release sends nothing.
