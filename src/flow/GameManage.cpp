@@ -58,7 +58,7 @@ bool GameManage::LevelPlayable(int level, std::string* reason) {
     return false;
   }
   std::string why;
-  std::optional<std::string> text = DataFiles::ReadAll(path, &why);
+  std::optional<std::string> text = DataFiles::ReadAll(path, &why, LevelFile::kMaxFileBytes);
   if (!text) {
     if (reason)
       *reason = why.empty() ? "no level file " + path

@@ -18,6 +18,7 @@
 // cell unless its count is "00").
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,9 @@ class LevelFile {
   /// "file:line:field: message", the form of the game's log line and the checker's output.
   static std::string Describe(const std::string& file, const LevelError& error);
 
+  /// The largest level file read, checked before reading (a map of 99 by 99
+  /// cells takes well under 200 KiB).
+  static constexpr size_t kMaxFileBytes = 1024 * 1024;
   /// Rows allowed at most: node ids are column * 100 + row.
   static constexpr int kMaxRows = 99;
   /// Columns allowed at most (the header's fields less one), as for the rows.

@@ -27,7 +27,8 @@ namespace DataFiles {
 void SetFolder(const std::string& folder) { FolderRef() = folder; }
 const std::string& Folder() { return FolderRef(); }
 
-std::optional<std::string> ReadAll(const std::string& relativePath, std::string* why) {
+std::optional<std::string> ReadAll(const std::string& relativePath, std::string* why,
+                                   size_t maxBytes) {
   if (why) why->clear();
   if (!SafeRelative(relativePath)) {
     Log::Error("DataFiles: refusing path outside the data folder: \"" + relativePath + "\"");
@@ -35,12 +36,12 @@ std::optional<std::string> ReadAll(const std::string& relativePath, std::string*
     return std::nullopt;
   }
   const std::string& folder = FolderRef();
-  return ReadPath(folder.empty() ? relativePath : folder + "/" + relativePath, why);
+  return ReadPath(folder.empty() ? relativePath : folder + "/" + relativePath, why, maxBytes);
 }
 
-std::optional<std::string> ReadPath(const std::string& path, std::string* why) {
+std::optional<std::string> ReadPath(const std::string& path, std::string* why, size_t maxBytes) {
   if (why) why->clear();
-  FileRead::Result file = FileRead::Regular(path, kMaxFileBytes);
+  FileRead::Result file = FileRead::Regular(path, maxBytes);
   if (file.ok()) return std::move(file.text);
   if (why && file.status != FileRead::Status::Missing) *why = file.Why();
   return std::nullopt;

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > DataFiles::kMaxFileBytes) return 0;
+  if (size > LevelFile::kMaxFileBytes) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // A refused file is never played (the game says so and falls back); the
   // reader's own target covers those.

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "map/LevelFile.h"
-#include "platform/DataFiles.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ void Require(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The game never reads a larger file.
-  if (size > DataFiles::kMaxFileBytes) return 0;
+  if (size > LevelFile::kMaxFileBytes) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const LevelParse parse = LevelFile::Parse(text);
   if (!parse.ok) {

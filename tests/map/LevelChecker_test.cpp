@@ -99,7 +99,7 @@ TEST_F(LevelCheckerTest, FilesThatAreNotReadAreNamedWithTheReason) {
   const fs::path fifo = folder_ / "fifo.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string big = Write("big.csv", "h,a\nr,1,1,1\nl,1,1,1\nr,2:1\n");
-  fs::resize_file(big, DataFiles::kMaxFileBytes + 1);
+  fs::resize_file(big, LevelFile::kMaxFileBytes + 1);
   const std::string wide = Write("wide.csv", "h" + std::string(300000, ',') + "\nr,1,1,1\nl,1,1,1\nr,0");
   struct Case {
     std::string path;
