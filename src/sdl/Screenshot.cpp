@@ -253,6 +253,9 @@ int RunScreenshot(const WindowOptions& o) {
   GameWindow win;
   Renderer renderer;
   if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
+  // A screenshot shows the same picture on every machine: the world's
+  // resolution follows no clock (TINTWAR_WORLD_SCALE=0.5 still shoots it low).
+  if (renderer.worldScaleAutomatic()) renderer.SetWorldScale(1);
   Audio audio;  // opened only to exercise the sound path; silent on CI
   audio.Open();
   GameSceneRefs refs = StartWindowGame(o);
