@@ -19,10 +19,11 @@
 
 HeadlessGame::HeadlessGame(const HeadlessOptions& options)
     : options_(options), driver_(options.dt) {
+  Resources::KeepThroughClear(options.keepContent);
   ResetGame();
   Random::Seed(options.seed);
   if (!options.trace.empty()) traceOpen_ = Trace::Open(options.trace);
-  LoadHeadlessContent();
+  if (!options.keepContent || !Resources::Has("Material/Our")) LoadHeadlessContent();
   refs_ = BuildGameScene(options.level);
   if (options.autoplay) bot_ = std::make_unique<PlayerBot>(driver_, options.bot, options.seed);
 }

@@ -42,6 +42,10 @@ struct HeadlessOptions {
   std::string trace;
   /// When no limit at all is given, the run stops after this much game time.
   double defaultSeconds = 600;
+  /// The content (meshes, materials, templates, sounds) is made by the first
+  /// game of the process that asks for this and kept for the later ones
+  /// (Resources::KeepThroughClear); making it takes longer than a short game.
+  bool keepContent = false;
 };
 
 struct LevelResult {

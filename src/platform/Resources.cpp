@@ -18,6 +18,10 @@ Registry& Reg() {
   static Registry r;
   return r;
 }
+bool& Kept() {
+  static bool kept = false;
+  return kept;
+}
 
 template <class Map>
 auto* Lookup(Map& map, const std::string& path, const char* what) {
@@ -72,7 +76,10 @@ bool Has(const std::string& path) {
          r.sounds.count(path);
 }
 
+void KeepThroughClear(bool keep) { Kept() = keep; }
+
 void Clear() {
+  if (Kept()) return;
   Registry& r = Reg();
   r.templates.clear();
   r.materials.clear();

@@ -58,5 +58,11 @@ const SoundClip* LoadSound(const std::string& path);
 const MeshData* Mesh(const std::string& name);
 /// Whether a path is known, without a log line.
 bool Has(const std::string& path);
+/// Forgets everything registered, unless KeepThroughClear holds it.
 void Clear();
+/// While set, Clear (which every Scene::Reset calls) keeps the registry as it
+/// is: a process that plays many games in a row makes its content once.
+/// Play never changes a template (copies are made and changed), so a game
+/// started over kept content plays as one started over fresh content.
+void KeepThroughClear(bool keep);
 }  // namespace Resources

@@ -25,7 +25,23 @@ class HeadlessGameTest : public ::testing::Test {
     Log::SetConsole(false);
     DataFiles::SetFolder(TINTWAR_SOURCE_DIR "/data");
   }
-  void TearDown() override { Trace::Close(); }
+  void TearDown() override {
+    Trace::Close();
+    Resources::KeepThroughClear(false);
+  }
+
+  // The trace of one whole game over a fresh in-memory store.
+  static std::vector<std::string> CapturedTrace(const HeadlessOptions& o) {
+    Store::CloseInMemory();
+    Trace::StartCapture();
+    {
+      HeadlessGame game(o);
+      game.Run();
+    }
+    std::vector<std::string> lines = Trace::Captured();
+    Trace::Close();
+    return lines;
+  }
 
   static HeadlessOptions Options(int level, bool autoplay) {
     HeadlessOptions o;
@@ -86,15 +102,7 @@ TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
     o.levels = 0;
     o.seconds = 40;
     o.seed = seed;
-    Store::CloseInMemory();
-    Trace::StartCapture();
-    {
-      HeadlessGame game(o);
-      game.Run();
-    }
-    std::vector<std::string> lines = Trace::Captured();
-    Trace::Close();
-    return lines;
+    return CapturedTrace(o);
   };
   const std::vector<std::string> first = run(5);
   const std::vector<std::string> second = run(5);
@@ -104,6 +112,28 @@ TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
   for (const std::string& l : first) orders = orders || l.find("\"ai_order\"") != std::string::npos;
   EXPECT_TRUE(orders);
   EXPECT_NE(run(6), first);
+}
+
+// A process that plays many games makes the content once and keeps it
+// (keepContent): a game over content that earlier games have played with,
+// the skin screen visit included, traces exactly as one over fresh content.
+TEST_F(HeadlessGameTest, KeptContentPlaysAsFreshContent) {
+  auto run = [](int level, bool keep, int levels) {
+    HeadlessOptions o = Options(level, true);
+    o.levels = levels;
+    o.seconds = 200;
+    o.keepContent = keep;
+    return CapturedTrace(o);
+  };
+  // Level 5 has the boss doll.
+  const std::vector<std::string> fresh = run(5, false, 1);
+  run(1, true, 2);
+  const SceneObject* soldier = Resources::Template("Prefabs/Soldier");
+  const std::vector<std::string> kept = run(5, true, 1);
+  EXPECT_EQ(Resources::Template("Prefabs/Soldier"), soldier);  // made once, not again
+  Resources::KeepThroughClear(false);
+  ASSERT_GT(fresh.size(), 20u);
+  EXPECT_EQ(kept, fresh);
 }
 
 // Each computer camp's count of running orders is the number of its
