@@ -1,11 +1,22 @@
 // libFuzzer target: a level file read by the game and played. Each input
 // the reader accepts becomes level 1 of a data folder of its own and is
-// played four times from the game start, a few hundred frames each: with
-// and without the player bot, at the usual 1/60 s frame and at the longest
-// frame of 1/3 s (where a frame's growth and marching are largest). The
-// sanitizers watch every step; a hang shows as a libFuzzer timeout.
+// played from the game start, a few hundred frames a game, in four ways:
+// with and without the player bot, at the usual 1/60 s frame and at the
+// longest frame of 1/3 s (where a frame's growth and marching are largest).
+// One bit of the input's hash puts the boss doll on the level (its laser
+// fires after some 17 s, so only the long frames reach it). The sanitizers
+// watch every step; a hang shows as a libFuzzer timeout.
 //   build/fuzz/fuzz_LevelPlay tests/fuzz/corpus/levels   (scripts/fuzz runs it)
-// At exit it prints "played levels: N", which scripts/fuzz adds up.
+//
+// What a played level costs is kept to the play itself: the content is made
+// once a process, a game stops when its level has ended (the end screens
+// over a finished board are not the level's business), and a game without
+// the bot is skipped when the bot's game at that frame time made no move
+// and did not end: the two would run the very same frames.
+//
+// At exit it prints "played levels: G (inputs N)": G games played, each a
+// level played from the game start at one frame time with or without the
+// bot, and N accepted inputs; scripts/fuzz adds them up.
 
 #include <unistd.h>
 
@@ -26,13 +37,43 @@ namespace {
 
 constexpr long kFrames = 240;
 
-long played = 0;
+long games = 0;
+long inputs = 0;
 std::string folder;
 
 void RemoveFolder() {
-  std::fprintf(stderr, "played levels: %ld\n", played);
+  std::fprintf(stderr, "played levels: %ld (inputs %ld)\n", games, inputs);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+}
+
+void WriteFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// FNV-1a over the bytes.
+uint64_t Hash(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+// One game; true when the bot (if any) made a move or the level ended.
+bool Play(float dt, bool bot, uint64_t seed) {
+  Store::CloseInMemory();
+  HeadlessOptions o;
+  o.level = 1;
+  o.autoplay = bot;
+  o.dt = dt;
+  o.frames = kFrames;
+  o.levels = 1;
+  o.seed = seed;
+  o.keepContent = true;
+  HeadlessGame game(o);
+  game.Run();
+  ++games;
+  return !game.results().empty() || (game.bot() && game.bot()->gestures > 0);
 }
 
 }  // namespace
@@ -55,23 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A refused file is never played (the game says so and falls back); the
   // reader's own target covers those.
   if (!LevelFile::Parse(text).ok) return 0;
-  {
-    std::ofstream out(folder + "/maps/map1.csv", std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+  ++inputs;
+  WriteFile(folder + "/maps/map1.csv", text);
+  WriteFile(folder + "/campaign.csv", (Hash(text) & 1) ? "level,doll\n1,1\n" : "level,doll\n1,0\n");
   for (float dt : {1.0f / 60.0f, 1.0f / 3.0f}) {
-    for (bool bot : {true, false}) {
-      Store::CloseInMemory();
-      HeadlessOptions o;
-      o.level = 1;
-      o.autoplay = bot;
-      o.dt = dt;
-      o.frames = kFrames;
-      o.seed = size;
-      HeadlessGame game(o);
-      game.Run();
-      ++played;
-    }
+    if (Play(dt, true, size)) Play(dt, false, size);
   }
   return 0;
 }
