@@ -94,7 +94,7 @@ RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTINTWAR_WINDOW=ON -DTINTWAR_TESTS=
 # shellcheck disable=SC2034  # used by the scripts that source this file
 TINTWAR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # shellcheck disable=SC2034
-FUZZ_OPTIONS=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g"
+FUZZ_OPTIONS=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g"
   -DTINTWAR_FUZZ=ON -DTINTWAR_WINDOW=OFF -DTINTWAR_TESTS=OFF -DTINTWAR_BENCH=OFF)
 
 # ---- the browser build (scripts/web) and its tests ----
