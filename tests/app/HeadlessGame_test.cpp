@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/PlayerBot.h"
@@ -134,6 +138,51 @@ TEST_F(HeadlessGameTest, KeptContentPlaysAsFreshContent) {
   Resources::KeepThroughClear(false);
   ASSERT_GT(fresh.size(), 20u);
   EXPECT_EQ(kept, fresh);
+}
+
+// A bot that never finds a move leaves the game exactly as it would be
+// without one (the play fuzz target relies on this to skip the game without
+// the bot): its looks at the board draw no random number and change nothing.
+// Here the player's building is walled in while two computer camps fight.
+TEST_F(HeadlessGameTest, ABotWithoutAMoveChangesNothing) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("tintwar-nomove-" + std::to_string(::getpid()));
+  fs::create_directories(folder / "maps");
+  std::ofstream(folder / "maps" / "map1.csv")
+      << "h,a,b,c,d,e,f\nrise,0,0,2\nlimit,30,30,60\nr,2:10,0:1,3:40,0,4:5,0";
+  std::ofstream(folder / "campaign.csv") << "level,doll\n1,0\n";
+  DataFiles::SetFolder(folder.string());
+  auto run = [](bool bot, int& gestures) {
+    HeadlessOptions o = Options(1, bot);
+    o.dt = 1.0f / 3.0f;
+    o.levels = 0;
+    o.seconds = 0;
+    o.frames = 240;
+    Store::CloseInMemory();
+    Trace::StartCapture();
+    {
+      HeadlessGame game(o);
+      game.Run();
+      gestures = game.bot() ? game.bot()->gestures : 0;
+    }
+    std::vector<std::string> lines = Trace::Captured();
+    Trace::Close();
+    return lines;
+  };
+  int gestures = -1, none = -1;
+  const std::vector<std::string> withBot = run(true, gestures);
+  const std::vector<std::string> without = run(false, none);
+  DataFiles::SetFolder(TINTWAR_SOURCE_DIR "/data");
+  fs::remove_all(folder);
+  EXPECT_EQ(gestures, 0);
+  bool orders = false, captures = false;
+  for (const std::string& l : without) {
+    orders = orders || l.find("\"ai_order\"") != std::string::npos;
+    captures = captures || l.find("\"capture\"") != std::string::npos;
+  }
+  EXPECT_TRUE(orders);
+  EXPECT_TRUE(captures);
+  EXPECT_EQ(withBot, without);
 }
 
 // Each computer camp's count of running orders is the number of its
