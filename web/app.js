@@ -118,7 +118,16 @@
         window.tintwarRunning = true;
       },
     });
-    window.tintwarProbe = () => JSON.parse(Module.UTF8ToString(Module._tintwar_probe()));
+    // What the game shows (see src/web/WebProbe.cpp), and whether its sound runs.
+    window.tintwarProbe = () => {
+      const seen = JSON.parse(Module.UTF8ToString(Module._tintwar_probe()));
+      const audio = Module.SDL2 && Module.SDL2.audioContext;
+      seen.audio = audio ? audio.state : 'none';
+      return seen;
+    };
+    // A marching crowd of n soldiers on the fight's board (0: none), for
+    // measuring a big fight's frame rate.
+    window.tintwarArmy = (n) => Module._tintwar_army(n) === 1;
     try {
       await loadScript('tintwar-data.js');
       await loadScript('tintwar.js');
