@@ -410,14 +410,22 @@ test('the frame rate in a fight at 390 x 844 x 3 is reported', async () => {
 });
 
 test('the frame rate with 2,000 soldiers on the map is reported', async () => {
+  // A fresh fight: troops still on their way from the last one would take
+  // the computer's buildings while it stands still, and end the fight.
+  await startFight();
+  await tapButton('PauseBtn');
+  await tapWhenShown('RestartBtn');
+  await waitProbe('the fight again', (p) => p.fightTime < 1 || p.screen === 'start');
   await startFight();
   assert.ok(await page.evaluate(() => window.tintwarArmy(2000)), 'the crowd is on the map');
   try {
     await waitProbe('2,000 soldiers', (p) => p.soldiers >= 2000, 20000);
     await sleep(1000);  // they spread over the map
     const fps = await frameRate(4000);
-    const soldiers = (await probe()).soldiers;
-    console.log(`frame rate: ${fps.toFixed(1)} frames/s at 390 x 844 x 3 with ${soldiers} soldiers ` +
+    const after = await probe();
+    assert.equal(after.screen, 'fight', 'the fight went on while the frames were counted');
+    assert.ok(after.soldiers >= 1900, `the crowd stayed on the map (${after.soldiers} soldiers)`);
+    console.log(`frame rate: ${fps.toFixed(1)} frames/s at 390 x 844 x 3 with ${after.soldiers} soldiers ` +
       `(target 30; ${load()})`);
     assert.ok(fps > 2, 'the game keeps drawing');
   } finally {
