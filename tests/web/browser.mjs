@@ -16,7 +16,7 @@
 // Chromium: TINTWAR_CHROMIUM, else chromium or chromium-browser on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -130,17 +130,49 @@ async function standsStill(ms) {
     JSON.stringify(a.buildings.map((x) => x.count)) === JSON.stringify(b.buildings.map((x) => x.count));
 }
 
-// Counts the frames the browser draws for `ms` milliseconds.
-const frameRate = (ms) => page.evaluate((ms) => new Promise((done) => {
-  let frames = 0;
-  const t0 = performance.now();
-  const tick = (t) => {
-    ++frames;
-    if (t - t0 < ms) requestAnimationFrame(tick);
-    else done((frames * 1000) / (t - t0));
-  };
-  requestAnimationFrame(tick);
-}), ms);
+// The CPU seconds Chromium's GPU process has used so far (Linux's /proc; 0
+// elsewhere). Without a GPU that process draws every pixel of the canvas.
+function gpuProcessSeconds() {
+  const parent = {}, used = {};
+  try {
+    for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+      try {
+        const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        parent[pid] = f[1];
+        used[pid] = (Number(f[11]) + Number(f[12])) / 100;  // user + system, in ticks of 1/100 s
+      } catch { /* gone meanwhile */ }
+    }
+  } catch { return 0; }
+  const root = String(browser.process()?.pid);
+  const under = (pid) => { for (let p = pid; p; p = parent[p]) if (p === root) return true; return false; };
+  let seconds = 0;
+  for (const pid of Object.keys(used)) {
+    if (!under(pid)) continue;
+    try {
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=gpu-process')) seconds += used[pid];
+    } catch { /* gone meanwhile */ }
+  }
+  return seconds;
+}
+
+// Counts the frames the browser draws for `ms` milliseconds; says what
+// they cost the GPU process, in CPU milliseconds a frame.
+async function frameRate(ms) {
+  const gpu0 = gpuProcessSeconds();
+  const fps = await page.evaluate((ms) => new Promise((done) => {
+    let frames = 0;
+    const t0 = performance.now();
+    const tick = (t) => {
+      ++frames;
+      if (t - t0 < ms) requestAnimationFrame(tick);
+      else done((frames * 1000) / (t - t0));
+    };
+    requestAnimationFrame(tick);
+  }), ms);
+  const gpuMs = ((gpuProcessSeconds() - gpu0) * 1000) / ((fps * ms) / 1000);
+  return { fps, gpu: `GPU process ${gpuMs.toFixed(0)} ms of CPU a frame` };
+}
 
 before(async () => {
   server = await serve(site);
@@ -381,7 +413,8 @@ test('the share control sends half and the building keeps the rest', async () =>
 });
 
 // The frame rate is reported, not held to a figure: it says as much about
-// the machine's load as about the game (the load is printed beside it).
+// the machine's load as about the game (the load and the GPU process's CPU
+// a frame are printed beside it).
 const load = () => `load ${loadavg().map((l) => l.toFixed(1)).join(' ')}`;
 
 test('the frame rate in a fight at 390 x 844 x 3 is reported', async () => {
@@ -401,11 +434,11 @@ test('the frame rate in a fight at 390 x 844 x 3 is reported', async () => {
     }
   })();
   await waitProbe('soldiers on the map', (p) => p.soldiers > 0, 10000);
-  const fps = await frameRate(4000);
+  const { fps, gpu } = await frameRate(4000);
   sending = false;
   await orders;
   console.log(`frame rate: ${fps.toFixed(1)} frames/s at 390 x 844 x 3 in a fight ` +
-    `(level ${(await probe()).level}, ${least} to ${most} soldiers; target 55; ${load()})`);
+    `(level ${(await probe()).level}, ${least} to ${most} soldiers; target 55; ${gpu}; ${load()})`);
   assert.ok(fps > 5, 'the game keeps drawing');
 });
 
@@ -421,12 +454,12 @@ test('the frame rate with 2,000 soldiers on the map is reported', async () => {
   try {
     await waitProbe('2,000 soldiers', (p) => p.soldiers >= 2000, 20000);
     await sleep(1000);  // they spread over the map
-    const fps = await frameRate(4000);
+    const { fps, gpu } = await frameRate(4000);
     const after = await probe();
     assert.equal(after.screen, 'fight', 'the fight went on while the frames were counted');
     assert.ok(after.soldiers >= 1900, `the crowd stayed on the map (${after.soldiers} soldiers)`);
     console.log(`frame rate: ${fps.toFixed(1)} frames/s at 390 x 844 x 3 with ${after.soldiers} soldiers ` +
-      `(target 30; ${load()})`);
+      `(target 30; ${gpu}; ${load()})`);
     assert.ok(fps > 2, 'the game keeps drawing');
   } finally {
     await page.evaluate(() => window.tintwarArmy(0));
