@@ -10,7 +10,8 @@
 // Layout templates. Each names a silhouette (walls carved out of the
 // rectangle), where the player and the camps start, and where forts stand;
 // the board keeps a symmetry of its own (LevelBoard.h):
-//   open       the camps' homes at the top, the player's at the bottom
+//   open       the camps' homes at the top, the player's at the bottom, the
+//              corners rounded off (mazes' too)
 //   corridors  walls split the middle into lanes
 //   islands    wall bands cut the board into islands joined by bridges
 //   maze       rows of obstacles with gaps that wind between the camps

@@ -96,6 +96,11 @@ void LayClassic(Frame& f, const LevelPlan& p, Arrangement& a, GeneratorRng& rng)
   const Bands b = BandsOf(H);
   const int half = p.mirror ? (W + 1) / 2 : W;
   const int cy = (b.midTop + b.midBottom) / 2;
+  if (p.layout == Layout::Open || p.layout == Layout::Maze) {
+    // Rounded off: a triangle cut from each corner.
+    const int k = std::max(2, W / 4);
+    f.Carve([&](int x, int y) { return std::min(x, W - 1 - x) + std::min(y, H - 1 - y) < k; });
+  }
   switch (p.layout) {
     case Layout::Open: {
       if (p.motif != Motif::None) break;

@@ -166,9 +166,9 @@ TEST(LevelGeneratorTest, EachLayoutLeavesItsMark) {
   }
 }
 
-// Each silhouette carves its shape, puts the player and the camps where it
-// says (not always the bottom and the top rows), and the file's header
-// names it.
+// Each silhouette carves its shape (open boards and mazes only round their
+// corners off), puts the player and the camps where it says (not always the
+// bottom and the top rows), and the file's header names it.
 TEST(LevelGeneratorTest, EachSilhouetteHasItsShapeAndItsStarts) {
   using Cells = std::vector<std::pair<int, int>>;
   using Where = std::function<bool(int x, int y, int w, int h)>;
@@ -201,6 +201,8 @@ TEST(LevelGeneratorTest, EachSilhouetteHasItsShapeAndItsStarts) {
       {Layout::Flank, 9, 13, 2, {{0, 0}, {0, 12}}, {{8, 0}, {8, 12}},
        [](int x, int, int, int) { return x <= 2; }, [](int x, int, int w, int) { return x >= w - 3; }},
       {Layout::Band, 9, 13, 2, {}, {}, corner, [](int, int y, int, int h) { return y < h - 4; }},
+      {Layout::Open, 9, 13, 2, {{0, 0}, {8, 0}, {0, 12}, {8, 12}}, {{4, 0}, {0, 6}}, bottom, top},
+      {Layout::Maze, 11, 14, 2, {{0, 0}, {10, 0}, {0, 13}, {10, 13}}, {{5, 0}, {0, 7}}, bottom, top},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(LayoutName(c.layout));
