@@ -89,7 +89,7 @@ constexpr Design kDesigns[] = {
     {60, L::Diamond, M::None, 9, 15, 2, 4, kPlots},
     {61, L::Band, M::None, 11, 16, 3, 4, kRound},
     {62, L::Ring, M::None, 11, 13, 2, 4, kRegion},
-    {63, L::Ell, M::None, 11, 14, 2, 3, kRegion},
+    {63, L::Ell, M::Pillars, 11, 14, 2, 3, kRegion},
     {64, L::Cross, M::Pillars, 10, 16, 3, 4, kRound},
     // Everything, boards up to 12 x 20.
     {65, L::Diamond, M::Pillars, 11, 16, 2, 4, kRegion},
