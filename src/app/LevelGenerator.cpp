@@ -42,6 +42,47 @@ void DyeRoundBuildings(LevelBoard& board, int style) {
       if (board.IsGround(x, y)) board.At(x, y).camp = camp[static_cast<size_t>(y * W + x)];
 }
 
+// Closes the holes the dyeing leaves in a territory: a neutral ground cell
+// that one camp holds on three sides, or on two with walls, rocks or the
+// edge on the others, takes that camp's dye, until no such cell is left.
+// Each pass reads the board as the pass before left it, so a mirrored board
+// stays mirrored. Only the look changes: every tile starts neutral for the
+// soldiers.
+void FillTerritoryHoles(LevelBoard& board) {
+  const int W = board.W(), H = board.H();
+  std::vector<CellXY> holes;
+  std::vector<int> holder;
+  do {
+    holes.clear();
+    holder.clear();
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        if (!board.IsGround(x, y) || board.At(x, y).camp != 0) continue;
+        int camp = 0, same = 0, open = 0;
+        bool two = false;
+        for (auto [dx, dy] : {CellXY{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          if (!board.Inside(x + dx, y + dy)) continue;
+          const BoardCell& n = board.At(x + dx, y + dy);
+          if (n.kind == BoardCell::Wall || n.kind == BoardCell::Obstacle) continue;
+          if (n.camp == 0) {
+            ++open;
+          } else if (camp == 0 || n.camp == camp) {
+            camp = n.camp;
+            ++same;
+          } else {
+            two = true;
+          }
+        }
+        if (camp != 0 && !two && (same >= 3 || (same == 2 && open == 0))) {
+          holes.push_back({x, y});
+          holder.push_back(camp);
+        }
+      }
+    for (size_t i = 0; i < holes.size(); ++i)
+      board.At(holes[i].first, holes[i].second).camp = holder[i];
+  } while (!holes.empty());
+}
+
 // The forts on the layout's spots in order, counting each with its image;
 // whatever finds no spot goes to a free cell of nobody's region.
 void PlaceForts(LevelBoard& board, const LevelPlan& p, const Arrangement& a) {
@@ -87,6 +128,7 @@ void PlaceAll(LevelBoard& board, const LevelPlan& p, const Arrangement& a) {
   LayMotif(board, p, a);
   if (p.territory >= 2) DyeRoundBuildings(board, p.territory);
   if (p.forts > 0) PlaceForts(board, p, a);
+  FillTerritoryHoles(board);
 }
 
 }  // namespace

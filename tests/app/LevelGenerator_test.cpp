@@ -1,7 +1,7 @@
 // The level generator: whatever the plan and seed, a level the strict
 // checker accepts with every building reaching every other; the plan's
 // board, camps and tuning numbers in the file; mirrored boards mirrored;
-// the same seed gives the same file.
+// the same seed gives the same file; no territory has holes.
 
 #include "app/LevelGenerator.h"
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "app/CampaignPlan.h"
 #include "app/LevelRater.h"
@@ -67,6 +68,34 @@ bool EveryBuildingReachesEveryOther(const LevelParse& parse) {
   return true;
 }
 
+// A hole in a territory: neutral ground whose every walkable side (two or
+// more) one camp holds, with its dye or a building. "" when there is none.
+std::string TerritoryHole(const LevelParse& parse) {
+  const int w = parse.width, h = parse.rows;
+  std::vector<LevelCell> cells;
+  for (int y = 0; y < h; ++y) {
+    const std::vector<std::string> f = LevelFile::Split(parse.lines[static_cast<size_t>(3 + y)]);
+    for (int x = 0; x < w; ++x) cells.push_back(LevelFile::ParseCell(f[static_cast<size_t>(x + 1)]));
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const LevelCell& c = cells[static_cast<size_t>(y * w + x)];
+      if (c.blocks() || c.typeCode != "1") continue;
+      std::set<std::string> holders;
+      int sides = 0;
+      for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        if (x + dx < 0 || y + dy < 0 || x + dx >= w || y + dy >= h) continue;
+        const LevelCell& n = cells[static_cast<size_t>((y + dy) * w + x + dx)];
+        if (n.typeCode == "0" || n.typeCode == "9") continue;
+        ++sides;
+        holders.insert(n.typeCode);
+      }
+      if (sides >= 2 && holders.size() == 1 && *holders.begin() != "1")
+        return "column " + std::to_string(x) + " row " + std::to_string(y);
+    }
+  return "";
+}
+
 TEST(LevelGeneratorTest, EveryLevelOfThePlanIsAcceptedAndJoinedForManySeeds) {
   for (int level = 11; level <= 94; ++level)
     for (uint64_t seed = 1; seed <= 6; ++seed) {
@@ -79,6 +108,7 @@ TEST(LevelGeneratorTest, EveryLevelOfThePlanIsAcceptedAndJoinedForManySeeds) {
       const LevelGraph graph = LevelGraph::Of(parse);
       ASSERT_EQ(graph.NeverEnds(), "") << g.text;
       ASSERT_TRUE(EveryBuildingReachesEveryOther(parse)) << g.text;
+      EXPECT_EQ(TerritoryHole(parse), "") << g.text;
       EXPECT_EQ(parse.width, g.plan.width);
       EXPECT_EQ(parse.rows, g.plan.height);
       EXPECT_GE(parse.width, 7);
