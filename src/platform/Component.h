@@ -89,8 +89,12 @@ class Component {
     object_ = owner;
     started_ = false;
     removed_ = false;
+    marching_ = false;
     order_ = 0;
   }
+  /// Its object marches in the crowd (Crowd.h): the frame passes over its
+  /// per-frame step, which the crowd's step stands for.
+  bool marching() const { return marching_; }
   void markRemoved() { removed_ = true; }
 
  protected:
@@ -101,9 +105,11 @@ class Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class CrowdTable;
   SceneObject* object_ = nullptr;
   bool started_ = false;
   bool removed_ = false;
+  bool marching_ = false;
   long order_ = 0;  // creation order, for the stable per-frame order
 };
 

@@ -3,27 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CrowdTable.h"
 #include "platform/SceneInternal.h"
 
 WorldShape MakeWorldShape(const SceneObject* o) {
-  const TriggerShape& sh = *o->shape();
   const SceneObject::EngineData& e = SceneDetail::World(*o);
-  const Vec3& s = e.worldScale;
-  const float pos[3] = {e.worldPosition.x, e.worldPosition.y, e.worldPosition.z};
-  const float sc[3] = {s.x, s.y, s.z};
-  const float cen[3] = {sh.center.x, sh.center.y, sh.center.z};
-  const float size[3] = {sh.size.x, sh.size.y, sh.size.z};
-  WorldShape w;
-  w.sphere = sh.kind == TriggerShape::Kind::Sphere;
-  const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  const float r = std::fabs(sh.radius) * maxScale;
-  for (int k = 0; k < 3; ++k) {
-    const float c = pos[k] + cen[k] * sc[k];
-    const float half = w.sphere ? r : std::fabs(size[k] * sc[k]) * 0.5f;
-    w.mn[k] = c - half;
-    w.mx[k] = c + half;
-  }
-  return w;
+  return MakeWorldShape(*o->shape(), e.worldPosition, e.worldScale);
 }
 
 namespace {
@@ -52,29 +37,7 @@ constexpr int32_t kSweepFrom = 8;  // entries in a cell of the moving grid befor
 constexpr int kFewMoving = 12;     // up to this many moving shapes need no grid
 constexpr int kSweepMoving = 256;  // up to this many are swept along x
 
-// Cells are centred on whole world units, where the game's cells stand, so a
-// tile or a soldier in the middle of its cell is listed in one cell only.
-inline int32_t CellOf(float v) {
-  const float u = v + 0.5f;
-  const int32_t i = static_cast<int32_t>(u);
-  return i - (u < static_cast<float>(i));
-}
 
-// Cells beyond this distance from the origin are not worth listing: such a
-// shape (or a non-finite one) goes to the list of large shapes.
-constexpr float kFar = 1.0e6f;
-
-inline uint64_t Mix(int64_t key) {
-  uint64_t x = static_cast<uint64_t>(key);
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdull;
-  x ^= x >> 33;
-  return x;
-}
-
-inline int64_t Key(int32_t x, int32_t z) {
-  return (static_cast<int64_t>(x) << 32) | static_cast<uint32_t>(z);
-}
 }  // namespace
 
 bool ShapesMeet(const WorldShape& a, const WorldShape& b) {
@@ -109,6 +72,7 @@ int32_t ContactTable::add(SceneObject* o, long id) {
   s.object = o;
   s.id = id;
   s.used = true;
+  s.hears = uint8_t((o->hearsEnter() ? 1 : 0) | (o->hearsExit() ? 2 : 0));
   wake(k);
   return k;
 }
@@ -116,13 +80,14 @@ int32_t ContactTable::add(SceneObject* o, long id) {
 void ContactTable::release(int32_t slot) {
   Slot& s = slots_[size_t(slot)];
   if (!s.used) return;
+  if (s.driven >= 0) undrive(slot);
   if (s.where == Where::Moving)
     moving_.erase(std::find(moving_.begin(), moving_.end(), slot));
   else
     leave(slot);
   if (s.queued) queue_.erase(std::find(queue_.begin(), queue_.end(), slot));
   for (const Partner& p : s.partners) {
-    dropPartner(slots_[size_t(p.slot)], slot);
+    dropPair(p.slot, slot);
     --pairs_;
   }
   std::vector<Partner> keep = std::move(s.partners);
@@ -130,6 +95,72 @@ void ContactTable::release(int32_t slot) {
   s = Slot{};
   s.partners = std::move(keep);
   freeSlots_.push_back(slot);
+}
+
+void ContactTable::dropPair(int32_t at, int32_t other) {
+  Slot& s = slots_[size_t(at)];
+  if (s.driven >= 0)
+    crowd_->remove(crowd_->partnersOf(s.driven), other);
+  else
+    dropPartner(s, other);
+}
+
+void ContactTable::markPartner(int32_t at, int32_t other, uint32_t stamp) {
+  for (Partner& p : slots_[size_t(at)].partners)
+    if (p.slot == other) {
+      p.stamp = stamp;
+      return;
+    }
+}
+
+void ContactTable::drive(int32_t slot, int32_t handle) {
+  Slot& s = slots_[size_t(slot)];
+  if (s.driven >= 0) return;
+  if (s.where == Where::Moving)
+    moving_.erase(std::find(moving_.begin(), moving_.end(), slot));
+  else
+    leave(slot);
+  s.where = Where::Driven;
+  s.driven = handle;
+  CrowdTable::Slots& kept = crowd_->partnersOf(handle);
+  crowd_->clear(kept);
+  for (const Partner& p : s.partners) {
+    const int32_t other = slots_[size_t(p.slot)].driven;
+    if (other >= 0) {
+      // Both march: each lists the other by handle.
+      crowd_->add(kept, ~other);
+      crowd_->replace(crowd_->partnersOf(other), slot, ~handle);
+    } else {
+      crowd_->add(kept, p.slot);
+      markPartner(p.slot, slot, kHeld);
+    }
+  }
+  s.partners.clear();
+  wake(slot);
+}
+
+void ContactTable::undrive(int32_t slot) {
+  Slot& s = slots_[size_t(slot)];
+  if (s.driven < 0) return;
+  const int32_t handle = s.driven;
+  CrowdTable::Slots& kept = crowd_->partnersOf(handle);
+  const int32_t* p = crowd_->begin(kept);
+  for (int32_t i = 0; i < kept.count; ++i) {
+    if (p[i] < 0) {
+      // A pair with a marcher stays that marcher's to decide.
+      const int32_t other = ~p[i];
+      s.partners.push_back({crowd_->slotOf(other), kHeld});
+      crowd_->replace(crowd_->partnersOf(other), ~handle, slot);
+    } else {
+      // Any other pair is looked at again from both sides.
+      s.partners.push_back({p[i], 0});
+      markPartner(p[i], slot, 0);
+    }
+  }
+  crowd_->clear(kept);
+  s.driven = -1;
+  s.where = Where::Out;
+  wake(slot);
 }
 
 void ContactTable::dropPartner(Slot& s, int32_t other) {
@@ -182,7 +213,7 @@ void ContactTable::settle(const std::vector<Hit>& hits, std::vector<Hit>& begun,
     Slot& s = slots_[size_t(k)];
     for (size_t i = 0; i < s.partners.size();) {
       const Partner p = s.partners[i];
-      if (p.stamp == stamp_) {
+      if (p.stamp == stamp_ || p.stamp == kHeld) {
         ++i;
         continue;
       }
@@ -247,6 +278,7 @@ void ContactTable::place(Slot& s) {
 void ContactTable::rest(int32_t k) {
   Slot& s = slots_[size_t(k)];
   ++inTable_;
+  ++restVersion_;
   if (s.large) {
     s.where = Where::Big;
     big_.push_back(k);
@@ -260,8 +292,9 @@ void ContactTable::rest(int32_t k) {
 
 void ContactTable::leave(int32_t k) {
   Slot& s = slots_[size_t(k)];
-  if (s.where == Where::Out || s.where == Where::Moving) return;
+  if (s.where == Where::Out || s.where == Where::Moving || s.where == Where::Driven) return;
   --inTable_;
+  ++restVersion_;
   if (s.where == Where::Big) {
     big_.erase(std::find(big_.begin(), big_.end(), k));
   } else {

@@ -58,13 +58,24 @@ struct Mat3 {
   Mat3 transposed() const;
 };
 
+/// A point placed by a column-major 3x3 linear part and a translation (the
+/// way the transform cache places a child by its parent).
+inline Vec3 PlaceBy(const float* a, const Vec3& q, const Vec3& t) {
+  return {a[0] * t.x + a[3] * t.y + a[6] * t.z + q.x, a[1] * t.x + a[4] * t.y + a[7] * t.z + q.y,
+          a[2] * t.x + a[5] * t.y + a[8] * t.z + q.z};
+}
+
 /// Affine transform: world = rotation * (scale * local) + translation.
 /// Column-major 4x4 for the renderer is built from it with toColumnMajor().
 struct Mat4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
   static Mat4 TRS(const Vec3& t, const Vec3& eulerDegrees, const Vec3& s);
   Mat4 operator*(const Mat4& o) const;
-  Vec3 transformPoint(const Vec3& p) const;
+  Vec3 transformPoint(const Vec3& p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
   Vec3 transformVector(const Vec3& v) const;
   Mat4 inverse() const;  // general affine inverse
 };

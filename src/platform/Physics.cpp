@@ -54,20 +54,30 @@ void RunContacts(Scene& scene) {
   const long frame = Time::frameCount();
   // Only the woken shapes are looked at again; an object made during this
   // frame waits for the next one.
+  CrowdTable& crowd = im.crowd;
   table.refresh([frame](const SceneObject* o) { return o->engine_->enterFrame < frame; },
                 [](const SceneObject* o) { return !o->isDestroyed() && TakesPart(*o); },
-                [](const SceneObject* o) { return MakeWorldShape(o); });
-  im.lastShapeCount = table.size();
+                [](const SceneObject* o) { return MakeWorldShape(o); },
+                [&crowd](int32_t handle, bool takesPart, const SceneObject& o) {
+                  crowd.recheck(handle, takesPart, o);
+                });
 
   // The overlaps of the moving shapes, compared with the pairs kept from
   // the last step.
   using Pair = Scene::Impl::Pair;
   table.findHits(im.hits);
   table.settle(im.hits, im.begunHits, im.endedHits);
-  auto inOrder = [&table](const std::vector<ContactTable::Hit>& hits, std::vector<Pair>& out) {
+  im.marchContacts.run(table, crowd, im.begunHits, im.endedHits);
+  im.lastShapeCount = table.size();
+  // A pair where neither side has a handler for the call needs none.
+  auto inOrder = [&table](const std::vector<ContactTable::Hit>& hits, std::vector<Pair>& out,
+                          bool enter) {
     out.clear();
     for (const ContactTable::Hit& h : hits) {
       int32_t a = h.a, b = h.b;
+      if (enter ? !table.hearsEnter(a) && !table.hearsEnter(b)
+                : !table.hearsExit(a) && !table.hearsExit(b))
+        continue;
       if (table.id(a) > table.id(b)) std::swap(a, b);
       out.push_back({table.id(a), table.id(b), table.object(a), table.object(b)});
     }
@@ -77,8 +87,8 @@ void RunContacts(Scene& scene) {
   };
   std::vector<Pair>& ended = im.ended;
   std::vector<Pair>& begun = im.begun;
-  inOrder(im.endedHits, ended);
-  inOrder(im.begunHits, begun);
+  inOrder(im.endedHits, ended, false);
+  inOrder(im.begunHits, begun, true);
 
   // Ends first, then begins, each in pair order. A pair whose object has
   // been hidden, destroyed or marked for destruction (also by an earlier

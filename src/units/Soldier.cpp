@@ -84,13 +84,39 @@ const char* Soldier::CampTagOf(int campNumber) {
   }
 }
 
+Soldier::Clock::operator float() const {
+  if (owner_ && owner_->object())
+    if (const Marcher* m = Crowd::Of(*owner_->object())) return m->timer;
+  return own_;
+}
+
+Soldier::Clock& Soldier::Clock::operator=(float v) {
+  if (owner_ && owner_->object())
+    if (Marcher* m = Crowd::Of(*owner_->object())) {
+      m->timer = v;
+      return *this;
+    }
+  own_ = v;
+  return *this;
+}
+
 SceneObject* Soldier::ModelRef::get() const {
   if (owner_ && owner_->object()) owner_->object()->makeChildren();
   return made_.get();
 }
 
+std::unique_ptr<Component> Soldier::clone() const {
+  auto copy = std::make_unique<Soldier>(*this);
+  copy->m_timer.owner_ = copy.get();
+  copy->m_timer.own_ = m_timer;
+  if (const Marcher* m = object() ? Crowd::Of(*object()) : nullptr)
+    copy->lateStartChecked = (m->flags & kLateStartChecked) != 0;
+  return copy;
+}
+
 void Soldier::onCopied(const CopyMap& m) {
   model_ = nullptr;
+  m_timer.owner_ = this;
   yan = m.remap(yan);
   yan2 = m.remap(yan2);
   sodmodel.owner_ = this;
@@ -100,6 +126,7 @@ void Soldier::onCopied(const CopyMap& m) {
 void Soldier::setRoad(const std::vector<int>& roadx) {
   if (roadx.empty()) {
     Road.clear();
+    if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr) m->stops = 0;
     return;
   }
   if (Road.empty()) {
@@ -107,6 +134,8 @@ void Soldier::setRoad(const std::vector<int>& roadx) {
     return;
   }
   Road.append(roadx.rbegin(), roadx.rend());
+  if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr)
+    m->stops = static_cast<uint32_t>(Road.size());
 }
 
 void Soldier::SetCamp(const std::string& camp1) {
@@ -231,6 +260,67 @@ void Soldier::Start() {
   }
   oneTime = 1.0f / moveSpeed;
   object()->setTag(CampTagOf(camp));
+  // Marches as a record of the crowd while nothing needs its own object.
+  marchedRoute_ = roadCenter;
+  Crowd::Join(*this, kMarch, OwnWalk());
+}
+
+const Crowd::Kind Soldier::kMarch{&Soldier::MarchAll, &Soldier::LeftCrowd};
+
+Marcher Soldier::OwnWalk() const {
+  Marcher m;
+  m.local = object()->localPosition();
+  m.timer = m_timer.own_;
+  m.legTime = oneTime;
+  m.speed = moveSpeed;
+  m.stops = static_cast<uint32_t>(Road.size());
+  const SharedList<Vec3>& points = object()->marching() ? marchedRoute_ : roadCenter;
+  m.points = points.begin();
+  m.pointCount = static_cast<uint32_t>(points.size());
+  m.flags = lateStartChecked ? kLateStartChecked : 0;
+  return m;
+}
+
+void Soldier::LeftCrowd(Component& owner, const Marcher& m) {
+  auto& s = static_cast<Soldier&>(owner);
+  s.m_timer.own_ = m.timer;
+  s.lateStartChecked = (m.flags & kLateStartChecked) != 0;
+}
+
+void Soldier::MarchAll(Marcher* first, Marcher* last, float dt) {
+  // Out of a fight, or halted by the doll: each soldier's whole step.
+  if (!PlayerData::GetInstance().isfighting || GameData::GetInstance().isstop) {
+    for (Marcher* m = first; m != last; ++m) Crowd::Owner(*m)->Update(dt);
+    return;
+  }
+  for (Marcher* m = first; m != last; ++m) Walk(*m, dt);
+}
+
+bool Soldier::Walk(Marcher& m, float dt) {
+  // Side soldiers of a wave set off 0.05 s after the centre one. Only on the
+  // first walking step: with a frame time that divides the delay the timer
+  // comes back to exactly 0, and a second delay would follow, and another.
+  if (!(m.flags & kLateStartChecked)) {
+    m.flags |= kLateStartChecked;
+    if (m.timer == 0 && m.local != Vec3(0, 0, 0)) m.timer = -0.15f / m.speed;
+  }
+  m.timer += dt;
+  if (m.timer < 0 || m.stops == 0) return false;
+
+  const int k = static_cast<int>(std::floor(m.timer / m.legTime));
+  const int points = static_cast<int>(m.pointCount);
+  if (k >= static_cast<int>(m.stops) || k >= points) return false;
+  // Movement per hundredth of a second along leg k (none past the last point).
+  const Vec3 step = k < points - 1 ? (m.points[k + 1] - m.points[k]) * (m.speed / 100.0f) : Vec3(0, 0, 0);
+  const Vec3 target = m.points[k] + step * std::fmod(m.timer * 100.0f, m.legTime * 100.0f);
+  const Vec3 delta = Crowd::MoveToward(m, target);
+  Crowd::Face(m, GetAngle(delta.z, delta.x));
+  return true;
+}
+
+void Soldier::Halt() {
+  isstop = true;
+  Crowd::Leave(*object());
 }
 
 void Soldier::Update(float dt) {
@@ -239,7 +329,7 @@ void Soldier::Update(float dt) {
     return;
   }
   GameData& game = GameData::GetInstance();
-  if (game.isstop) isstop = true;
+  if (game.isstop && !isstop) Halt();
   if (isstop) {
     if (game.isdes) {
       StartSequence(CreatYan(yan2));
@@ -247,26 +337,24 @@ void Soldier::Update(float dt) {
     }
     return;
   }
-  // Side soldiers of a wave set off 0.05 s after the centre one. Only on the
-  // first walking step: with a frame time that divides the delay the timer
-  // comes back to exactly 0, and a second delay would follow, and another.
-  if (!lateStartChecked) {
-    lateStartChecked = true;
-    if (m_timer == 0 && object()->localPosition() != Vec3(0, 0, 0)) m_timer = -0.15f / moveSpeed;
+  if (Marcher* m = Crowd::Of(*object())) {
+    Walk(*m, dt);
+    return;
   }
-  m_timer += dt;
-  if (m_timer < 0 || Road.empty()) return;
-
-  const int k = static_cast<int>(std::floor(m_timer / oneTime));
-  if (k >= static_cast<int>(Road.size()) || k >= static_cast<int>(roadCenter.size())) return;
-  const Vec3 step = FrameMovement(k);
-  const Vec3 target = roadCenter[k] + step * std::fmod(m_timer * 100.0f, oneTime * 100.0f);
-  const Vec3 delta = target - object()->position();
-  // Many soldiers march at once: leave unchanged transforms untouched.
-  const Vec3 facing(0, GetAngle(delta.z, delta.x), 0);
+  // Outside the crowd: the same walk on the soldier's own numbers, then the
+  // heading and the place onto its object (many soldiers march at once:
+  // unchanged transforms are left untouched).
+  Marcher m = OwnWalk();
+  MarchFrame frame = Crowd::FrameFor(*object());
+  m.frame = &frame;
+  const bool walked = Walk(m, dt);
+  m_timer.own_ = m.timer;
+  lateStartChecked = (m.flags & kLateStartChecked) != 0;
+  if (!walked) return;
+  const Vec3 facing(0, m.heading, 0);
   if (StandIn* look = object()->standIn()) look->turn = facing;
   if (model_ && model_->localEulerAngles() != facing) model_->setLocalEulerAngles(facing);
-  if (delta != Vec3(0, 0, 0)) object()->translate(delta);
+  if (m.flags & Marcher::kPlaceStale) object()->setLocalPosition(m.local);
 }
 
 void Soldier::OnTriggerEnter(SceneObject* other) {
@@ -296,7 +384,7 @@ void Soldier::OnTriggerEnter(SceneObject* other) {
     return;
   }
   if (other->tag() == "Obstacle") {
-    isstop = true;
+    Halt();
     return;
   }
   if (Contains(name, "shell")) return;
@@ -320,6 +408,7 @@ Sequence Soldier::CreatYan(ObjectRef tmpl) {
 }
 
 Sequence Soldier::DestroyYan() {
+  Crowd::Leave(*object());
   if (StandIn* look = object()->standIn()) look->shown = false;
   if (!object()->childrenPending() && sodmodel) sodmodel->setActive(false);
   Road.clear();

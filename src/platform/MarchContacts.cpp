@@ -1,0 +1,252 @@
+#include "platform/MarchContacts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/CrowdTable.h"
+
+namespace {
+bool Overlap2(const WorldShape& a, const WorldShape& b) {
+  return a.mn[0] < b.mx[0] && b.mn[0] < a.mx[0] && a.mn[2] < b.mx[2] && b.mn[2] < a.mx[2];
+}
+
+constexpr int32_t kNoList = -2;  // an unused place of the hash
+
+bool Contains(const std::vector<int32_t>& v, int32_t x) {
+  for (int32_t e : v)
+    if (e == x) return true;
+  return false;
+}
+}  // namespace
+
+void MarchContacts::mirror(const ContactTable& table) {
+  const size_t cells = size_t(wnx_) * size_t(wnz_);
+  restStart_.assign(cells + 1, 0);
+  auto cellOf = [this](int64_t key, size_t& c) {
+    const int32_t x = static_cast<int32_t>(key >> 32);
+    const int32_t z = static_cast<int32_t>(static_cast<uint32_t>(key));
+    if (!inWindow(x, z)) return false;
+    c = windowIndex(x, z);
+    return true;
+  };
+  size_t c = 0;
+  for (const ContactTable::CellList& list : table.cells_)
+    if (!list.entries.empty() && cellOf(list.key, c))
+      restStart_[c + 1] += static_cast<int32_t>(list.entries.size());
+  for (size_t k = 0; k < cells; ++k) restStart_[k + 1] += restStart_[k];
+  rest_.resize(size_t(restStart_[cells]));
+  std::vector<int32_t> fill(restStart_.begin(), restStart_.end() - 1);
+  for (const ContactTable::CellList& list : table.cells_)
+    if (!list.entries.empty() && cellOf(list.key, c))
+      for (const ContactTable::Entry& e : list.entries)
+        rest_[size_t(fill[c]++)] = {table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz};
+  mirrored_ = table.restVersion_;
+  windowChanged_ = false;
+}
+
+void MarchContacts::clearHash(size_t lists) {
+  size_t size = std::max<size_t>(hashKeys_.size(), 64);
+  while (size < lists * 2) size *= 2;
+  if (size != hashKeys_.size() || hashUsed_ > 0) {
+    hashKeys_.assign(size, 0);
+    hashHeads_.assign(size, kNoList);
+  }
+  hashUsed_ = 0;
+}
+
+int32_t& MarchContacts::head(int32_t x, int32_t z) {
+  if (inWindow(x, z)) return heads_[windowIndex(x, z)];
+  if ((hashUsed_ + 1) * 2 > hashKeys_.size()) {
+    // Grow: the lists stay, their heads move.
+    std::vector<int64_t> keys(hashKeys_.size() * 2, 0);
+    std::vector<int32_t> heads(hashKeys_.size() * 2, kNoList);
+    const size_t mask = keys.size() - 1;
+    for (size_t k = 0; k < hashKeys_.size(); ++k) {
+      if (hashHeads_[k] == kNoList) continue;
+      size_t h = ContactTable::Mix(hashKeys_[k]) & mask;
+      while (heads[h] != kNoList) h = (h + 1) & mask;
+      keys[h] = hashKeys_[k];
+      heads[h] = hashHeads_[k];
+    }
+    hashKeys_.swap(keys);
+    hashHeads_.swap(heads);
+  }
+  const int64_t key = ContactTable::Key(x, z);
+  const size_t mask = hashKeys_.size() - 1;
+  size_t h = ContactTable::Mix(key) & mask;
+  while (hashHeads_[h] != kNoList && hashKeys_[h] != key) h = (h + 1) & mask;
+  if (hashHeads_[h] == kNoList) {
+    hashKeys_[h] = key;
+    hashHeads_[h] = -1;
+    ++hashUsed_;
+  }
+  return hashHeads_[h];
+}
+
+void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<ContactTable::Hit>& begun,
+                        std::vector<ContactTable::Hit>& ended) {
+  const size_t n = crowd.size();
+  table.drivenTakingPart_ = 0;
+  if (n == 0) return;
+
+  if (wnx_ > 0 && (windowChanged_ || mirrored_ != table.restVersion_)) mirror(table);
+  heads_.assign(size_t(wnx_) * size_t(wnz_), -1);
+  clearHash(64);
+  occupants_.clear();
+  large_.clear();
+  largeMoving_.clear();
+  // The moving shapes first: every marcher meets them in its cells.
+  for (int32_t k : table.moving_) {
+    const ContactTable::Slot& s = table.slots_[size_t(k)];
+    if (s.large) {
+      largeMoving_.push_back(k);
+      continue;
+    }
+    for (int32_t z = s.z0; z <= s.z1; ++z)
+      for (int32_t x = s.x0; x <= s.x1; ++x) {
+        int32_t& h = head(x, z);
+        occupants_.push_back({s.box, k, s.x0, s.z0, h});
+        h = static_cast<int32_t>(occupants_.size()) - 1;
+      }
+  }
+
+  int64_t bx0 = INT64_MAX, bx1 = INT64_MIN, bz0 = INT64_MAX, bz1 = INT64_MIN;
+  const float far = ContactTable::kFar;
+  for (size_t i = 0; i < n; ++i) {
+    found_.clear();
+    WorldShape w;
+    if (!crowd.box(i, w)) {
+      if (crowd.touch(i).partners.count > 0) settle(table, crowd, i, begun, ended);
+      continue;
+    }
+    ++table.drivenTakingPart_;
+    const bool bounded = std::fabs(w.mn[0]) < far && std::fabs(w.mx[0]) < far &&
+                         std::fabs(w.mn[2]) < far && std::fabs(w.mx[2]) < far;
+    int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+    if (bounded) {
+      x0 = ContactTable::CellOf(w.mn[0]);
+      x1 = ContactTable::CellOf(w.mx[0]);
+      z0 = ContactTable::CellOf(w.mn[2]);
+      z1 = ContactTable::CellOf(w.mx[2]);
+    }
+    if (!bounded || (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1) > ContactTable::kMaxCells) {
+      visitLarge(table, crowd, i, w);
+      settle(table, crowd, i, begun, ended);
+      continue;
+    }
+    bx0 = std::min<int64_t>(bx0, x0);
+    bx1 = std::max<int64_t>(bx1, x1);
+    bz0 = std::min<int64_t>(bz0, z0);
+    bz1 = std::max<int64_t>(bz1, z1);
+    const int32_t self = ~crowd.handleOf(i);
+    for (int32_t z = z0; z <= z1; ++z)
+      for (int32_t x = x0; x <= x1; ++x) {
+        // The resting shapes, then the moving ones and the marchers visited
+        // before; each pair from the cell of its common part's low corner.
+        auto rest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
+          if (Overlap2(w, o) && std::max(cx, x0) == x && std::max(cz, z0) == z && ShapesMeet(w, o))
+            found_.push_back(slot);
+        };
+        if (inWindow(x, z)) {
+          const size_t c = windowIndex(x, z);
+          for (int32_t k = restStart_[c], e = restStart_[c + 1]; k < e; ++k)
+            rest(rest_[size_t(k)].w, rest_[size_t(k)].slot, rest_[size_t(k)].cx, rest_[size_t(k)].cz);
+        } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
+          for (const ContactTable::Entry& e : *list)
+            rest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
+        }
+        int32_t& h = head(x, z);
+        for (int32_t k = h; k >= 0; k = occupants_[size_t(k)].next) {
+          const Occupant& o = occupants_[size_t(k)];
+          if (Overlap2(w, o.w) && std::max(o.cx, x0) == x && std::max(o.cz, z0) == z &&
+              ShapesMeet(w, o.w))
+            found_.push_back(o.who);
+        }
+        occupants_.push_back({w, self, x0, z0, h});
+        h = static_cast<int32_t>(occupants_.size()) - 1;
+      }
+    for (int32_t k : table.big_)
+      if (ShapesMeet(w, table.slots_[size_t(k)].box)) found_.push_back(k);
+    for (int32_t k : largeMoving_)
+      if (ShapesMeet(w, table.slots_[size_t(k)].box)) found_.push_back(k);
+    for (const Large& l : large_)
+      if (ShapesMeet(w, l.w)) found_.push_back(l.who);
+    settle(table, crowd, i, begun, ended);
+  }
+
+  // The next step's window: around where the marchers stood, unless that
+  // is far larger than they are many (then every cell goes by the hash).
+  if (bx0 > bx1) return;
+  const int64_t need = (bx1 - bx0 + 1) * (bz1 - bz0 + 1);
+  const bool fits = wnx_ > 0 && bx0 >= wx0_ && bx1 < int64_t(wx0_) + wnx_ && bz0 >= wz0_ &&
+                    bz1 < int64_t(wz0_) + wnz_ && int64_t(wnx_) * wnz_ <= 4 * need + 4096;
+  if (fits) return;
+  constexpr int64_t kMargin = 8;
+  const int64_t nx = bx1 - bx0 + 1 + 2 * kMargin, nz = bz1 - bz0 + 1 + 2 * kMargin;
+  if (nx * nz > std::max<int64_t>(16 * int64_t(n), int64_t(1) << 16)) {
+    wnx_ = wnz_ = 0;
+    return;
+  }
+  wx0_ = static_cast<int32_t>(bx0 - kMargin);
+  wz0_ = static_cast<int32_t>(bz0 - kMargin);
+  wnx_ = static_cast<int32_t>(nx);
+  wnz_ = static_cast<int32_t>(nz);
+  windowChanged_ = true;
+}
+
+void MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w) {
+  for (int32_t k = 0; k < static_cast<int32_t>(table.slots_.size()); ++k) {
+    const ContactTable::Slot& s = table.slots_[size_t(k)];
+    const bool taking = s.where == ContactTable::Where::Cells || s.where == ContactTable::Where::Big ||
+                        s.where == ContactTable::Where::Moving;
+    if (taking && ShapesMeet(w, s.box)) found_.push_back(k);
+  }
+  // The marchers visited before it (those after it test against it).
+  for (size_t j = 0; j < i; ++j) {
+    WorldShape o;
+    if (crowd.box(j, o) && ShapesMeet(w, o)) found_.push_back(~crowd.handleOf(j));
+  }
+  large_.push_back({w, ~crowd.handleOf(i)});
+}
+
+void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i,
+                           std::vector<ContactTable::Hit>& begun,
+                           std::vector<ContactTable::Hit>& ended) {
+  CrowdTable::Touch& t = crowd.touch(i);
+  CrowdTable::Slots& kept = t.partners;
+  if (kept.count == static_cast<int32_t>(found_.size())) {
+    const int32_t* k = crowd.begin(kept);
+    bool same = true;
+    for (int32_t e = 0; e < kept.count && same; ++e) same = Contains(found_, k[e]);
+    if (same) return;
+  }
+  const int32_t self = ~crowd.handleOf(i);
+  auto slotOf = [&crowd](int32_t e) { return e < 0 ? crowd.slotOf(~e) : e; };
+  // Pairs this visit decides that were not found again end, on both sides.
+  // A pair with a marcher visited later is that marcher's to decide.
+  for (int32_t k = 0; k < kept.count;) {
+    const int32_t e = crowd.begin(kept)[k];
+    if (Contains(found_, e) || (e < 0 && crowd.indexOf(~e) > i)) {
+      ++k;
+      continue;
+    }
+    crowd.remove(kept, e);
+    if (e < 0)
+      crowd.remove(crowd.partnersOf(~e), self);
+    else
+      ContactTable::dropPartner(table.slots_[size_t(e)], t.slot);
+    ended.push_back({t.slot, slotOf(e)});
+    --table.pairs_;
+  }
+  // New ones begin, on both sides.
+  for (int32_t e : found_) {
+    if (crowd.contains(kept, e)) continue;
+    crowd.add(kept, e);
+    if (e < 0)
+      crowd.add(crowd.partnersOf(~e), self);
+    else
+      table.slots_[size_t(e)].partners.push_back({t.slot, ContactTable::kHeld});
+    begun.push_back({t.slot, slotOf(e)});
+    ++table.pairs_;
+  }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Engine-private: the contacts of marching objects (Crowd.h), in step 5
+// after those of the other shapes.
+//
+// Every marcher takes part as a moving shape in every step, read from its
+// record: its box from its place and its parent's frame. The records are
+// visited once, in their order, and each looks in the cells its box covers:
+// at the shapes resting there (a copy of the table's cells over a window
+// where the marchers stand, made again only when what rests changes), and at
+// the moving shapes and the marchers visited before it in this step, listed
+// per cell as the visit goes. A pair is taken from the cell holding the low
+// corner of the two boxes' common part only, so it is found once, and a pair
+// of two marchers by the one visited later. The marcher's overlaps are then
+// compared with the pairs it keeps at once: those not found again end, the
+// new ones begin. A marcher over more cells than the table lists a shape in
+// is tested against everything (and the later ones test against it).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ContactTable.h"
+
+class CrowdTable;
+
+class MarchContacts {
+ public:
+  /// Finds every marcher's overlaps and appends the pairs that begin and end
+  /// in this step to `begun` and `ended` (the table and the records keep
+  /// them).
+  void run(ContactTable& table, CrowdTable& crowd, std::vector<ContactTable::Hit>& begun,
+           std::vector<ContactTable::Hit>& ended);
+
+ private:
+  // A resting shape listed in a cell of the window.
+  struct Rest {
+    WorldShape w;
+    int32_t slot, cx, cz;  // cx, cz: the cell of its box's low corner
+  };
+  // A marcher (who = ~handle) or a moving shape (who = its slot) listed in
+  // a cell in this step; `next` is the one listed there before it.
+  struct Occupant {
+    WorldShape w;
+    int32_t who, cx, cz, next;
+  };
+  struct Large {
+    WorldShape w;
+    int32_t who;
+  };
+
+  // The head of a cell's list in this step: in the window, or by a hash.
+  int32_t& head(int32_t x, int32_t z);
+  bool inWindow(int32_t x, int32_t z) const {
+    return x >= wx0_ && x < wx0_ + wnx_ && z >= wz0_ && z < wz0_ + wnz_;
+  }
+  size_t windowIndex(int32_t x, int32_t z) const {
+    return size_t(z - wz0_) * size_t(wnx_) + size_t(x - wx0_);
+  }
+  void mirror(const ContactTable& table);
+  void clearHash(size_t lists);
+  void visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w);
+  void settle(ContactTable& table, CrowdTable& crowd, size_t i, std::vector<ContactTable::Hit>& begun,
+              std::vector<ContactTable::Hit>& ended);
+
+  std::vector<Occupant> occupants_;
+  std::vector<int32_t> found_;  // the overlaps of the marcher visited
+  std::vector<int32_t> largeMoving_;
+  std::vector<Large> large_;  // large marchers visited so far in this step
+  // The window of cells: where the marchers stood in the last step, with a
+  // margin. Its copy of the resting shapes is by cell, in rest_ from
+  // restStart_[cell]; heads_ holds the heads of this step's lists.
+  int32_t wx0_ = 0, wz0_ = 0, wnx_ = 0, wnz_ = 0;
+  uint64_t mirrored_ = ~uint64_t(0);  // the table's rest version copied
+  bool windowChanged_ = true;
+  std::vector<int32_t> restStart_;
+  std::vector<Rest> rest_;
+  std::vector<int32_t> heads_;
+  // Cells outside the window: heads by a hash of the cell.
+  std::vector<int64_t> hashKeys_;
+  std::vector<int32_t> hashHeads_;
+  size_t hashUsed_ = 0;
+};
