@@ -51,25 +51,35 @@ struct WorldShape {
 
 /// The world box of an object's shape, from its current world transform.
 WorldShape MakeWorldShape(const SceneObject* o);
-/// The world box of a shape on an object at a world position and scale.
-inline WorldShape MakeWorldShape(const TriggerShape& sh, const Vec3& position, const Vec3& s) {
-  const float pos[3] = {position.x, position.y, position.z};
+/// The parts of a shape's world box that follow from its object's world
+/// scale alone: the centre's offset from the object and the half sizes.
+inline bool ShapeExtents(const TriggerShape& sh, const Vec3& s, float offset[3], float half[3]) {
   const float sc[3] = {s.x, s.y, s.z};
   const float cen[3] = {sh.center.x, sh.center.y, sh.center.z};
   const float size[3] = {sh.size.x, sh.size.y, sh.size.z};
-  WorldShape w;
-  w.sphere = sh.kind == TriggerShape::Kind::Sphere;
+  const bool sphere = sh.kind == TriggerShape::Kind::Sphere;
   const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
   const float r = std::fabs(sh.radius) * maxScale;
   for (int k = 0; k < 3; ++k) {
-    const float c = pos[k] + cen[k] * sc[k];
-    const float half = w.sphere ? r : std::fabs(size[k] * sc[k]) * 0.5f;
-    w.mn[k] = c - half;
-    w.mx[k] = c + half;
+    offset[k] = cen[k] * sc[k];
+    half[k] = sphere ? r : std::fabs(size[k] * sc[k]) * 0.5f;
+  }
+  return sphere;
+}
+
+/// The world box of a shape on an object at a world position and scale.
+inline WorldShape MakeWorldShape(const TriggerShape& sh, const Vec3& position, const Vec3& s) {
+  float offset[3], half[3];
+  WorldShape w;
+  w.sphere = ShapeExtents(sh, s, offset, half);
+  const float pos[3] = {position.x, position.y, position.z};
+  for (int k = 0; k < 3; ++k) {
+    const float c = pos[k] + offset[k];
+    w.mn[k] = c - half[k];
+    w.mx[k] = c + half[k];
   }
   return w;
 }
-
 /// The exact overlap test of two shapes (strict: touching faces do not meet).
 bool ShapesMeet(const WorldShape& a, const WorldShape& b);
 

@@ -43,19 +43,27 @@ struct MarchFrame {
   bool shown = true;     // the parent is shown in the hierarchy
   bool read = false;     // read from the parent at least once
   int refs = 0;
+  // The box of one shape on an object in this frame, less the position:
+  // its centre offset and half sizes (shape -1: none worked out yet).
+  int32_t boxShape = -1;
+  bool boxSphere = false;
+  float boxOffset[3] = {0, 0, 0}, boxHalf[3] = {0, 0, 0};
 };
 
 /// One marching object. The first fields are its owner's walk; the owner's
 /// step reads and writes them. `local` is the object's local position.
 struct Marcher {
   Vec3 local;
-  float heading = 0;   // the stand-in's turn about the vertical, degrees
+  // The last move's two numbers the owner's heading is worked out from
+  // (Kind::heading), when something asks for the stand-in's turn.
+  float faceX = 0, faceY = 0;
   float timer = 0;     // the owner's clock, seconds
   float legTime = 1;   // seconds a leg of the route takes
   float speed = 1;     // legs a second
   uint32_t stops = 0;  // stops on the owner's road
   const Vec3* points = nullptr;  // the route's world points
   uint32_t pointCount = 0;
+  uint32_t leg = 0;  // the leg of the route walked last
   /// Bits: the owner's in the low 16 (kOwnerBits), the engine's above.
   uint32_t flags = 0;
   MarchFrame* frame = nullptr;
@@ -73,10 +81,13 @@ namespace Crowd {
 using Step = void (*)(Marcher* first, Marcher* last, float dt);
 /// The owner takes its numbers back when its object leaves the crowd.
 using Left = void (*)(Component& owner, const Marcher& m);
+/// The stand-in's turn about the vertical, in degrees, from Face's numbers.
+using Heading = float (*)(float x, float y);
 /// What a class of marching components gives the crowd (one static each).
 struct Kind {
   Step step;
   Left left;
+  Heading heading;
 };
 
 /// Puts the owner's object into the crowd with the walk of `start` (its
@@ -129,11 +140,17 @@ inline Vec3 MoveToward(Marcher& m, const Vec3& target) {
   }
   return delta;
 }
-/// Sets the stand-in's turn about the vertical (the object's stand-in reads
-/// (0, heading, 0) from then on).
-inline void Face(Marcher& m, float heading) {
-  m.heading = heading;
+/// Turns the stand-in to the heading of (x, y): from then on the object's
+/// stand-in reads (0, kind.heading(x, y), 0), worked out only when asked for.
+inline void Face(Marcher& m, float x, float y) {
+  m.faceX = x;
+  m.faceY = y;
   m.flags |= Marcher::kTurnStale;
+}
+/// Asks the memory for the route point a marcher walks next (a run of
+/// records steps faster when it asks a few records ahead).
+inline void Prefetch(const Marcher& m) {
+  if (m.leg < m.pointCount) __builtin_prefetch(m.points + m.leg);
 }
 /// The frame of an object that does not march (computed now, not kept), for
 /// an owner that walks the same way outside the crowd.

@@ -44,6 +44,7 @@ void Refresh(MarchFrame& f) {
   f.root = false;
   f.serial = pe.serial;
   f.read = true;
+  f.boxShape = -1;
 }
 
 bool Shown(MarchFrame& f) {
@@ -100,6 +101,11 @@ void CrowdTable::release(MarchFrame* f) {
   freeFrames_.push_back(f);
 }
 
+void CrowdTable::shapeInFrame(MarchFrame& f, int32_t shape) const {
+  f.boxSphere = ShapeExtents(shapes_[size_t(shape)], f.scale, f.boxOffset, f.boxHalf);
+  f.boxShape = shape;
+}
+
 int32_t CrowdTable::shapeOf(const SceneObject& o) {
   if (!o.shape()) return 0;
   const TriggerShape& s = *o.shape();
@@ -132,7 +138,6 @@ bool CrowdTable::join(Component& owner, const Crowd::Kind& kind, const Marcher& 
 
   Marcher m = start;
   m.local = o->localPosition_;
-  m.heading = o->standIn_ ? o->standIn_->turn.y : 0;
   m.flags = (start.flags & Marcher::kOwnerBits) | (o->active_ ? 0u : Marcher::kHidden) |
             (uint32_t(kindNumber(kind)) << kKindShift);
   m.frame = frameFor(o->parent_);
@@ -198,7 +203,8 @@ void CrowdTable::sync(const SceneObject& o) {
     self.engine_->dirty = true;
     self.engine_->inverseValid = false;
   }
-  if ((m.flags & Marcher::kTurnStale) && self.standIn_) self.standIn_->turn = Vec3(0, m.heading, 0);
+  if ((m.flags & Marcher::kTurnStale) && self.standIn_)
+    self.standIn_->turn = Vec3(0, kinds_[m.flags >> kKindShift]->heading(m.faceX, m.faceY), 0);
   m.flags &= ~(Marcher::kPlaceStale | Marcher::kTurnStale);
 }
 

@@ -88,9 +88,19 @@ class CrowdTable {
     const Marcher& m = walk_[i];
     const Touch& t = touch_[i];
     if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) return false;
-    const MarchFrame& f = Crowd::FrameOf(m);
-    out = MakeWorldShape(shapes_[size_t(t.shape)], f.root ? m.local : PlaceBy(f.linear, f.pos, m.local),
-                         f.scale);
+    MarchFrame& f = *m.frame;
+    if (f.moveEpoch != Crowd::MoveEpoch()) Crowd::RefreshFrame(f);
+    if (f.boxShape != t.shape) shapeInFrame(f, t.shape);
+    const Vec3 p = f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
+    // As MakeWorldShape works it out, with the parts that depend on the
+    // shape and the frame alone worked out once.
+    const float pos[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      const float c = pos[k] + f.boxOffset[k];
+      out.mn[k] = c - f.boxHalf[k];
+      out.mx[k] = c + f.boxHalf[k];
+    }
+    out.sphere = f.boxSphere;
     return true;
   }
 
@@ -117,6 +127,7 @@ class CrowdTable {
   };
 
   MarchFrame* frameFor(const SceneObject* parent);
+  void shapeInFrame(MarchFrame& f, int32_t shape) const;
   void release(MarchFrame* f);
   void stepLeft(size_t i, float dt);
   // A record that left becomes an empty place (kGone, no object or owner);

@@ -6,8 +6,12 @@
 #include "platform/CrowdTable.h"
 
 namespace {
-bool Overlap2(const WorldShape& a, const WorldShape& b) {
-  return a.mn[0] < b.mx[0] && b.mn[0] < a.mx[0] && a.mn[2] < b.mx[2] && b.mn[2] < a.mx[2];
+// ShapesMeet, with the plain box case first.
+inline bool Meet(const WorldShape& a, const WorldShape& b) {
+  if (!(a.mn[0] < b.mx[0] && b.mn[0] < a.mx[0] && a.mn[2] < b.mx[2] && b.mn[2] < a.mx[2]))
+    return false;
+  if (!a.sphere && !b.sphere) return a.mn[1] < b.mx[1] && b.mn[1] < a.mx[1];
+  return ShapesMeet(a, b);
 }
 
 constexpr int32_t kNoList = -2;  // an unused place of the hash
@@ -139,38 +143,52 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
     bz0 = std::min<int64_t>(bz0, z0);
     bz1 = std::max<int64_t>(bz1, z1);
     const int32_t self = ~crowd.handleOf(i);
-    for (int32_t z = z0; z <= z1; ++z)
-      for (int32_t x = x0; x <= x1; ++x) {
-        // The resting shapes, then the moving ones and the marchers visited
-        // before; each pair from the cell of its common part's low corner.
-        auto rest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
-          if (Overlap2(w, o) && std::max(cx, x0) == x && std::max(cz, z0) == z && ShapesMeet(w, o))
-            found_.push_back(slot);
-        };
-        if (inWindow(x, z)) {
-          const size_t c = windowIndex(x, z);
-          for (int32_t k = restStart_[c], e = restStart_[c + 1]; k < e; ++k)
-            rest(rest_[size_t(k)].w, rest_[size_t(k)].slot, rest_[size_t(k)].cx, rest_[size_t(k)].cz);
-        } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
-          for (const ContactTable::Entry& e : *list)
-            rest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
+    if (x0 == x1 && z0 == z1 && inWindow(x0, z0)) {
+      // The common case: one cell of the window. Whatever is listed there
+      // covers it, so the pair is this cell's.
+      const size_t c = windowIndex(x0, z0);
+      for (int32_t k = restStart_[c], e = restStart_[c + 1]; k < e; ++k)
+        if (Meet(w, rest_[size_t(k)].w)) found_.push_back(rest_[size_t(k)].slot);
+      int32_t& h = heads_[c];
+      for (int32_t k = h; k >= 0; k = occupants_[size_t(k)].next)
+        if (Meet(w, occupants_[size_t(k)].w)) found_.push_back(occupants_[size_t(k)].who);
+      occupants_.push_back({w, self, x0, z0, h});
+      h = static_cast<int32_t>(occupants_.size()) - 1;
+    } else {
+      for (int32_t z = z0; z <= z1; ++z)
+        for (int32_t x = x0; x <= x1; ++x) {
+          // The resting shapes, then the moving ones and the marchers
+          // visited before; each pair from the cell of its common part's
+          // low corner.
+          auto rest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
+            if (std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o)) found_.push_back(slot);
+          };
+          if (inWindow(x, z)) {
+            const size_t c = windowIndex(x, z);
+            for (int32_t k = restStart_[c], e = restStart_[c + 1]; k < e; ++k)
+              rest(rest_[size_t(k)].w, rest_[size_t(k)].slot, rest_[size_t(k)].cx, rest_[size_t(k)].cz);
+          } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
+            for (const ContactTable::Entry& e : *list)
+              rest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
+          }
+          int32_t& h = head(x, z);
+          for (int32_t k = h; k >= 0; k = occupants_[size_t(k)].next) {
+            const Occupant& o = occupants_[size_t(k)];
+            if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) found_.push_back(o.who);
+          }
+          occupants_.push_back({w, self, x0, z0, h});
+          h = static_cast<int32_t>(occupants_.size()) - 1;
         }
-        int32_t& h = head(x, z);
-        for (int32_t k = h; k >= 0; k = occupants_[size_t(k)].next) {
-          const Occupant& o = occupants_[size_t(k)];
-          if (Overlap2(w, o.w) && std::max(o.cx, x0) == x && std::max(o.cz, z0) == z &&
-              ShapesMeet(w, o.w))
-            found_.push_back(o.who);
-        }
-        occupants_.push_back({w, self, x0, z0, h});
-        h = static_cast<int32_t>(occupants_.size()) - 1;
-      }
+    }
     for (int32_t k : table.big_)
       if (ShapesMeet(w, table.slots_[size_t(k)].box)) found_.push_back(k);
     for (int32_t k : largeMoving_)
       if (ShapesMeet(w, table.slots_[size_t(k)].box)) found_.push_back(k);
     for (const Large& l : large_)
       if (ShapesMeet(w, l.w)) found_.push_back(l.who);
+    const CrowdTable::Slots& kept = crowd.touch(i).partners;
+    if (kept.count == 1 && found_.size() == 1 && kept.spill < 0 && kept.inline_[0] == found_[0])
+      continue;  // the same one shape as before (most marchers, most steps)
     settle(table, crowd, i, begun, ended);
   }
 

@@ -3,6 +3,7 @@
 // vectors and colours, plus the rounding rule the game uses for node ids.
 
 #include <cmath>
+#include <cstdint>
 
 struct Vec2 {
   float x = 0, y = 0;
@@ -37,6 +38,22 @@ struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
+
+/// std::fmod(x, y) for floats, the same value to the bit, without the
+/// library's long path in the common case 0 <= x < 2^23 * y: the remainder
+/// x - n * y with n the whole part of x / y is exact in double (n * y needs
+/// at most 48 bits and the remainder fewer than y has), and a quotient that
+/// rounded up to the next whole number shows as a negative remainder.
+inline float Fmod(float x, float y) {
+  if (x >= 0 && y > 0 && x < y * 8388608.0f) {
+    const double xd = x, yd = y;
+    const double n = static_cast<double>(static_cast<int64_t>(xd / yd));
+    double r = xd - n * yd;
+    if (r < 0) r += yd;
+    return static_cast<float>(r);
+  }
+  return std::fmod(x, y);
+}
 
 /// Round to the nearest whole number, a half going to the even neighbour
 /// (2.5 -> 2, 3.5 -> 4, -0.5 -> 0). Used wherever the game turns a world

@@ -99,7 +99,22 @@ void RunContacts(Scene& scene) {
     CallAll(p.a, p.b, false);
     CallAll(p.b, p.a, false);
   }
-  for (const Pair& p : begun) {
+  // The objects of a big step's pairs lie all over the memory: ask for them
+  // a few pairs ahead.
+  constexpr size_t kAhead = 6;
+  for (size_t i = 0; i < begun.size(); ++i) {
+    if (i + kAhead < begun.size()) {
+      __builtin_prefetch(begun[i + kAhead].a);
+      __builtin_prefetch(begun[i + kAhead].b);
+    }
+    if (i + kAhead / 2 < begun.size()) {
+      const Pair& q = begun[i + kAhead / 2];
+      __builtin_prefetch(q.a->shape());
+      __builtin_prefetch(q.b->shape());
+      __builtin_prefetch(q.a->components().data());
+      __builtin_prefetch(q.b->components().data());
+    }
+    const Pair& p = begun[i];
     SceneObject* x = p.a;
     SceneObject* y = p.b;
     if (x->isDestroyed() || y->isDestroyed() || !TakesPart(*x) || !TakesPart(*y)) continue;

@@ -265,7 +265,7 @@ void Soldier::Start() {
   Crowd::Join(*this, kMarch, OwnWalk());
 }
 
-const Crowd::Kind Soldier::kMarch{&Soldier::MarchAll, &Soldier::LeftCrowd};
+const Crowd::Kind Soldier::kMarch{&Soldier::MarchAll, &Soldier::LeftCrowd, &Soldier::GetAngle};
 
 Marcher Soldier::OwnWalk() const {
   Marcher m;
@@ -293,7 +293,11 @@ void Soldier::MarchAll(Marcher* first, Marcher* last, float dt) {
     for (Marcher* m = first; m != last; ++m) Crowd::Owner(*m)->Update(dt);
     return;
   }
-  for (Marcher* m = first; m != last; ++m) Walk(*m, dt);
+  constexpr std::ptrdiff_t kAhead = 8;
+  for (Marcher* m = first; m != last; ++m) {
+    if (last - m > kAhead) Crowd::Prefetch(m[kAhead]);
+    Walk(*m, dt);
+  }
 }
 
 bool Soldier::Walk(Marcher& m, float dt) {
@@ -310,11 +314,12 @@ bool Soldier::Walk(Marcher& m, float dt) {
   const int k = static_cast<int>(std::floor(m.timer / m.legTime));
   const int points = static_cast<int>(m.pointCount);
   if (k >= static_cast<int>(m.stops) || k >= points) return false;
+  m.leg = static_cast<uint32_t>(k);
   // Movement per hundredth of a second along leg k (none past the last point).
   const Vec3 step = k < points - 1 ? (m.points[k + 1] - m.points[k]) * (m.speed / 100.0f) : Vec3(0, 0, 0);
-  const Vec3 target = m.points[k] + step * std::fmod(m.timer * 100.0f, m.legTime * 100.0f);
+  const Vec3 target = m.points[k] + step * Fmod(m.timer * 100.0f, m.legTime * 100.0f);
   const Vec3 delta = Crowd::MoveToward(m, target);
-  Crowd::Face(m, GetAngle(delta.z, delta.x));
+  Crowd::Face(m, delta.z, delta.x);
   return true;
 }
 
@@ -351,7 +356,7 @@ void Soldier::Update(float dt) {
   m_timer.own_ = m.timer;
   lateStartChecked = (m.flags & kLateStartChecked) != 0;
   if (!walked) return;
-  const Vec3 facing(0, m.heading, 0);
+  const Vec3 facing(0, GetAngle(m.faceX, m.faceY), 0);
   if (StandIn* look = object()->standIn()) look->turn = facing;
   if (model_ && model_->localEulerAngles() != facing) model_->setLocalEulerAngles(facing);
   if (m.flags & Marcher::kPlaceStale) object()->setLocalPosition(m.local);
