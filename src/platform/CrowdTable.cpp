@@ -142,6 +142,7 @@ bool CrowdTable::join(Component& owner, const Crowd::Kind& kind, const Marcher& 
             (uint32_t(kindNumber(kind)) << kKindShift);
   m.frame = frameFor(o->parent_);
   Touch t;
+  t.handle = handle;
   t.shape = shapeOf(*o);
   walk_.insert(walk_.begin() + std::ptrdiff_t(i), m);
   touch_.insert(touch_.begin() + std::ptrdiff_t(i), t);
@@ -277,6 +278,7 @@ void CrowdTable::bury(size_t i, std::vector<Component*>& returning) {
   if (!(m.flags & kGone) && c.owner && !c.owner->removed_) returning.push_back(c.owner);
   else if (c.owner) c.owner->marching_ = false;
   clear(touch_[i].partners);
+  touch_[i].handle = -1;
   release(m.frame);
   m.frame = &rootFrame_;
   m.flags = kLeft | kGone | Marcher::kHidden;
@@ -354,7 +356,10 @@ void CrowdTable::remove(Slots& s, int32_t slot) {
     if (p[k] == slot) {
       p[k] = p[s.count - 1];
       --s.count;
-      if (s.spill >= 0) spills_[size_t(s.spill)].pop_back();
+      if (s.spill >= 0)
+        spills_[size_t(s.spill)].pop_back();
+      else
+        p[s.count] = Slots::kUnused;
       return;
     }
 }
@@ -382,6 +387,7 @@ void CrowdTable::clear(Slots& s) {
     s.spill = -1;
   }
   s.count = 0;
+  for (int32_t& e : s.inline_) e = Slots::kUnused;
 }
 
 // --- Crowd.h

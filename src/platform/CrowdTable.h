@@ -5,6 +5,7 @@
 // keeps for each (MarchContacts).
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -29,15 +30,18 @@ class CrowdTable {
   /// spill list beyond that.
   struct Slots {
     static constexpr int kInline = 4;
+    // In the places of inline_ not in use: no slot and no handle.
+    static constexpr int32_t kUnused = INT32_MIN;
     int32_t count = 0;
     int32_t spill = -1;
-    int32_t inline_[kInline] = {};
+    int32_t inline_[kInline] = {kUnused, kUnused, kUnused, kUnused};
   };
   /// A marcher's contacts as step 5 keeps them: its shape's slot and the
   /// shapes it overlaps. A partner that marches too is listed as ~handle
   /// (it may change slots' order but not its handle), any other by its slot.
   struct Touch {
     int32_t slot = -1;
+    int32_t handle = -1;
     int32_t shape = 0;  // into shapes_
     Slots partners;
   };
@@ -79,7 +83,7 @@ class CrowdTable {
   void recheck(int32_t handle, bool takesPart, const SceneObject& o);
   Slots& partnersOf(int32_t handle) { return touch_[size_t(indexOf_[size_t(handle)])].partners; }
   Touch& touch(size_t i) { return touch_[i]; }
-  int32_t handleOf(size_t i) const { return cold_[i].handle; }
+  int32_t handleOf(size_t i) const { return touch_[i].handle; }
   size_t indexOf(int32_t handle) const { return size_t(indexOf_[size_t(handle)]); }
   int32_t slotOf(int32_t handle) const { return touch_[indexOf(handle)].slot; }
   /// The world box of record i's shape, from its place and frame; false when
@@ -127,6 +131,7 @@ class CrowdTable {
   };
 
   MarchFrame* frameFor(const SceneObject* parent);
+  friend class MarchContacts;
   void shapeInFrame(MarchFrame& f, int32_t shape) const;
   void release(MarchFrame* f);
   void stepLeft(size_t i, float dt);

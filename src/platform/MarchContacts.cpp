@@ -16,11 +16,6 @@ inline bool Meet(const WorldShape& a, const WorldShape& b) {
 
 constexpr int32_t kNoList = -2;  // an unused place of the hash
 
-bool Contains(const std::vector<int32_t>& v, int32_t x) {
-  for (int32_t e : v)
-    if (e == x) return true;
-  return false;
-}
 }  // namespace
 
 void MarchContacts::mirror(const ContactTable& table) {
@@ -114,18 +109,53 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
       }
   }
 
-  int64_t bx0 = INT64_MAX, bx1 = INT64_MIN, bz0 = INT64_MAX, bz1 = INT64_MIN;
+  int32_t bx0 = INT32_MAX, bx1 = INT32_MIN, bz0 = INT32_MAX, bz1 = INT32_MIN;
   const float far = ContactTable::kFar;
+  // Plain views of what the loop reads, so that what it writes is not
+  // taken to change them.
+  const int32_t wx0 = wx0_, wz0 = wz0_, wnx = wnx_, wnz = wnz_;
+  const int32_t* restStart = restStart_.data();
+  const Rest* rest = rest_.data();
+  int32_t* heads = heads_.data();
+  const Marcher* walk = crowd.walk_.data();
+  CrowdTable::Touch* touch = crowd.touch_.data();
+  const long epoch = Crowd::MoveEpoch();
+  if (found_.size() < 64) found_.resize(64);
+  int32_t* found = found_.data();
+  size_t room = found_.size();
+  int taking = 0;
   for (size_t i = 0; i < n; ++i) {
-    found_.clear();
-    WorldShape w;
-    if (!crowd.box(i, w)) {
-      if (crowd.touch(i).partners.count > 0) settle(table, crowd, i, begun, ended);
+    size_t nf = 0;
+    auto find = [&](int32_t who) {
+      if (nf == room) {
+        found_.resize(2 * room);
+        found = found_.data();
+        room = found_.size();
+      }
+      found[nf++] = who;
+    };
+    const Marcher& m = walk[i];
+    CrowdTable::Touch& t = touch[i];
+    if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) {
+      if (t.partners.count > 0) settle(table, crowd, i, 0, begun, ended);
       continue;
     }
-    ++table.drivenTakingPart_;
-    const bool bounded = std::fabs(w.mn[0]) < far && std::fabs(w.mx[0]) < far &&
-                         std::fabs(w.mn[2]) < far && std::fabs(w.mx[2]) < far;
+    ++taking;
+    // The box, as CrowdTable::box works it out.
+    MarchFrame& f = *m.frame;
+    if (f.moveEpoch != epoch) Crowd::RefreshFrame(f);
+    if (f.boxShape != t.shape) crowd.shapeInFrame(f, t.shape);
+    const Vec3 p = f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
+    WorldShape w;
+    const float pos[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      const float c = pos[k] + f.boxOffset[k];
+      w.mn[k] = c - f.boxHalf[k];
+      w.mx[k] = c + f.boxHalf[k];
+    }
+    w.sphere = f.boxSphere;
+
+    const bool bounded = w.mn[0] > -far && w.mx[0] < far && w.mn[2] > -far && w.mx[2] < far;
     int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;
     if (bounded) {
       x0 = ContactTable::CellOf(w.mn[0]);
@@ -133,25 +163,33 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
       z0 = ContactTable::CellOf(w.mn[2]);
       z1 = ContactTable::CellOf(w.mx[2]);
     }
-    if (!bounded || (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1) > ContactTable::kMaxCells) {
-      visitLarge(table, crowd, i, w);
-      settle(table, crowd, i, begun, ended);
+    const bool one = bounded && x0 == x1 && z0 == z1;
+    if (!one &&
+        (!bounded || (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1) > ContactTable::kMaxCells)) {
+      nf = visitLarge(table, crowd, i, w);
+      found = found_.data();
+      room = found_.size();
+      settle(table, crowd, i, nf, begun, ended);
       continue;
     }
-    bx0 = std::min<int64_t>(bx0, x0);
-    bx1 = std::max<int64_t>(bx1, x1);
-    bz0 = std::min<int64_t>(bz0, z0);
-    bz1 = std::max<int64_t>(bz1, z1);
-    const int32_t self = ~crowd.handleOf(i);
-    if (x0 == x1 && z0 == z1 && inWindow(x0, z0)) {
+    bx0 = std::min(bx0, x0);
+    bx1 = std::max(bx1, x1);
+    bz0 = std::min(bz0, z0);
+    bz1 = std::max(bz1, z1);
+    const int32_t self = ~t.handle;
+    auto inside = [&](int32_t x, int32_t z) {
+      return uint32_t(x - wx0) < uint32_t(wnx) && uint32_t(z - wz0) < uint32_t(wnz);
+    };
+    if (one && inside(x0, z0)) {
       // The common case: one cell of the window. Whatever is listed there
       // covers it, so the pair is this cell's.
-      const size_t c = windowIndex(x0, z0);
-      for (int32_t k = restStart_[c], e = restStart_[c + 1]; k < e; ++k)
-        if (Meet(w, rest_[size_t(k)].w)) found_.push_back(rest_[size_t(k)].slot);
-      int32_t& h = heads_[c];
-      for (int32_t k = h; k >= 0; k = occupants_[size_t(k)].next)
-        if (Meet(w, occupants_[size_t(k)].w)) found_.push_back(occupants_[size_t(k)].who);
+      const size_t c = size_t(z0 - wz0) * size_t(wnx) + size_t(x0 - wx0);
+      for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
+        if (Meet(w, rest[k].w)) find(rest[k].slot);
+      int32_t& h = heads[c];
+      const Occupant* occ = occupants_.data();
+      for (int32_t k = h; k >= 0; k = occ[k].next)
+        if (Meet(w, occ[k].w)) find(occ[k].who);
       occupants_.push_back({w, self, x0, z0, h});
       h = static_cast<int32_t>(occupants_.size()) - 1;
     } else {
@@ -160,47 +198,60 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
           // The resting shapes, then the moving ones and the marchers
           // visited before; each pair from the cell of its common part's
           // low corner.
-          auto rest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
-            if (std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o)) found_.push_back(slot);
+          auto meetRest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
+            if (std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o)) find(slot);
           };
-          if (inWindow(x, z)) {
-            const size_t c = windowIndex(x, z);
-            for (int32_t k = restStart_[c], e = restStart_[c + 1]; k < e; ++k)
-              rest(rest_[size_t(k)].w, rest_[size_t(k)].slot, rest_[size_t(k)].cx, rest_[size_t(k)].cz);
+          const bool in = inside(x, z);
+          const size_t c = in ? size_t(z - wz0) * size_t(wnx) + size_t(x - wx0) : 0;
+          if (in) {
+            for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
+              meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz);
           } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
             for (const ContactTable::Entry& e : *list)
-              rest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
+              meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
           }
-          int32_t& h = head(x, z);
-          for (int32_t k = h; k >= 0; k = occupants_[size_t(k)].next) {
-            const Occupant& o = occupants_[size_t(k)];
-            if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) found_.push_back(o.who);
+          int32_t& h = in ? heads[c] : head(x, z);
+          const Occupant* occ = occupants_.data();
+          for (int32_t k = h; k >= 0; k = occ[k].next) {
+            const Occupant& o = occ[k];
+            if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
           }
           occupants_.push_back({w, self, x0, z0, h});
           h = static_cast<int32_t>(occupants_.size()) - 1;
         }
     }
-    for (int32_t k : table.big_)
-      if (ShapesMeet(w, table.slots_[size_t(k)].box)) found_.push_back(k);
-    for (int32_t k : largeMoving_)
-      if (ShapesMeet(w, table.slots_[size_t(k)].box)) found_.push_back(k);
-    for (const Large& l : large_)
-      if (ShapesMeet(w, l.w)) found_.push_back(l.who);
-    const CrowdTable::Slots& kept = crowd.touch(i).partners;
-    if (kept.count == 1 && found_.size() == 1 && kept.spill < 0 && kept.inline_[0] == found_[0])
-      continue;  // the same one shape as before (most marchers, most steps)
-    settle(table, crowd, i, begun, ended);
+    if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {
+      for (int32_t k : table.big_)
+        if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
+      for (int32_t k : largeMoving_)
+        if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
+      for (const Large& l : large_)
+        if (ShapesMeet(w, l.w)) find(l.who);
+    }
+    // The same shapes as before (most marchers, most steps): nothing to do.
+    const CrowdTable::Slots& kept = t.partners;
+    if (kept.spill < 0 && size_t(kept.count) == nf) {
+      bool same = true;
+      for (size_t k = 0; k < nf && same; ++k) {
+        const int32_t e = found[k];
+        same = kept.inline_[0] == e || kept.inline_[1] == e || kept.inline_[2] == e ||
+               kept.inline_[3] == e;
+      }
+      if (same) continue;
+    }
+    settle(table, crowd, i, nf, begun, ended);
   }
+  table.drivenTakingPart_ = taking;
 
   // The next step's window: around where the marchers stood, unless that
   // is far larger than they are many (then every cell goes by the hash).
   if (bx0 > bx1) return;
-  const int64_t need = (bx1 - bx0 + 1) * (bz1 - bz0 + 1);
+  const int64_t need = (int64_t(bx1) - bx0 + 1) * (int64_t(bz1) - bz0 + 1);
   const bool fits = wnx_ > 0 && bx0 >= wx0_ && bx1 < int64_t(wx0_) + wnx_ && bz0 >= wz0_ &&
                     bz1 < int64_t(wz0_) + wnz_ && int64_t(wnx_) * wnz_ <= 4 * need + 4096;
   if (fits) return;
   constexpr int64_t kMargin = 8;
-  const int64_t nx = bx1 - bx0 + 1 + 2 * kMargin, nz = bz1 - bz0 + 1 + 2 * kMargin;
+  const int64_t nx = int64_t(bx1) - bx0 + 1 + 2 * kMargin, nz = int64_t(bz1) - bz0 + 1 + 2 * kMargin;
   if (nx * nz > std::max<int64_t>(16 * int64_t(n), int64_t(1) << 16)) {
     wnx_ = wnz_ = 0;
     return;
@@ -212,7 +263,8 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
   windowChanged_ = true;
 }
 
-void MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w) {
+size_t MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w) {
+  found_.clear();
   for (int32_t k = 0; k < static_cast<int32_t>(table.slots_.size()); ++k) {
     const ContactTable::Slot& s = table.slots_[size_t(k)];
     const bool taking = s.where == ContactTable::Where::Cells || s.where == ContactTable::Where::Big ||
@@ -225,17 +277,26 @@ void MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t i,
     if (crowd.box(j, o) && ShapesMeet(w, o)) found_.push_back(~crowd.handleOf(j));
   }
   large_.push_back({w, ~crowd.handleOf(i)});
+  const size_t nf = found_.size();
+  if (found_.size() < 64) found_.resize(64);
+  return nf;
 }
 
-void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i,
+void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i, size_t nf,
                            std::vector<ContactTable::Hit>& begun,
                            std::vector<ContactTable::Hit>& ended) {
   CrowdTable::Touch& t = crowd.touch(i);
   CrowdTable::Slots& kept = t.partners;
-  if (kept.count == static_cast<int32_t>(found_.size())) {
+  const int32_t* found = found_.data();
+  auto wasFound = [found, nf](int32_t e) {
+    for (size_t k = 0; k < nf; ++k)
+      if (found[k] == e) return true;
+    return false;
+  };
+  if (kept.count == static_cast<int32_t>(nf)) {
     const int32_t* k = crowd.begin(kept);
     bool same = true;
-    for (int32_t e = 0; e < kept.count && same; ++e) same = Contains(found_, k[e]);
+    for (int32_t e = 0; e < kept.count && same; ++e) same = wasFound(k[e]);
     if (same) return;
   }
   const int32_t self = ~crowd.handleOf(i);
@@ -244,7 +305,7 @@ void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i,
   // A pair with a marcher visited later is that marcher's to decide.
   for (int32_t k = 0; k < kept.count;) {
     const int32_t e = crowd.begin(kept)[k];
-    if (Contains(found_, e) || (e < 0 && crowd.indexOf(~e) > i)) {
+    if (wasFound(e) || (e < 0 && crowd.indexOf(~e) > i)) {
       ++k;
       continue;
     }
@@ -257,7 +318,8 @@ void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i,
     --table.pairs_;
   }
   // New ones begin, on both sides.
-  for (int32_t e : found_) {
+  for (size_t f = 0; f < nf; ++f) {
+    const int32_t e = found[f];
     if (crowd.contains(kept, e)) continue;
     crowd.add(kept, e);
     if (e < 0)

@@ -57,12 +57,14 @@ class MarchContacts {
   }
   void mirror(const ContactTable& table);
   void clearHash(size_t lists);
-  void visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w);
-  void settle(ContactTable& table, CrowdTable& crowd, size_t i, std::vector<ContactTable::Hit>& begun,
-              std::vector<ContactTable::Hit>& ended);
+  // Finds the overlaps of a large marcher into found_; returns how many.
+  size_t visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w);
+  // Compares the first nf of found_ with what marcher i keeps.
+  void settle(ContactTable& table, CrowdTable& crowd, size_t i, size_t nf,
+              std::vector<ContactTable::Hit>& begun, std::vector<ContactTable::Hit>& ended);
 
   std::vector<Occupant> occupants_;
-  std::vector<int32_t> found_;  // the overlaps of the marcher visited
+  std::vector<int32_t> found_;  // the overlaps of the marcher visited (room for more)
   std::vector<int32_t> largeMoving_;
   std::vector<Large> large_;  // large marchers visited so far in this step
   // The window of cells: where the marchers stood in the last step, with a

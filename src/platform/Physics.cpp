@@ -101,7 +101,7 @@ void RunContacts(Scene& scene) {
   }
   // The objects of a big step's pairs lie all over the memory: ask for them
   // a few pairs ahead.
-  constexpr size_t kAhead = 6;
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < begun.size(); ++i) {
     if (i + kAhead < begun.size()) {
       __builtin_prefetch(begun[i + kAhead].a);
