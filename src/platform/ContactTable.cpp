@@ -73,6 +73,7 @@ int32_t ContactTable::add(SceneObject* o, long id) {
   s.id = id;
   s.used = true;
   s.hears = uint8_t((o->hearsEnter() ? 1 : 0) | (o->hearsExit() ? 2 : 0));
+  if (s.hears & 2) ++exitHearers_;
   wake(k);
   return k;
 }
@@ -90,11 +91,13 @@ void ContactTable::release(int32_t slot) {
     dropPair(p.slot, slot);
     --pairs_;
   }
+  if (s.hears & 2) --exitHearers_;
   std::vector<Partner> keep = std::move(s.partners);
   keep.clear();
   s = Slot{};
   s.partners = std::move(keep);
-  freeSlots_.push_back(slot);
+  // Records may list it still: it waits out a contact step.
+  released_.push_back({slot, steps_});
 }
 
 void ContactTable::dropPair(int32_t at, int32_t other) {
@@ -103,14 +106,6 @@ void ContactTable::dropPair(int32_t at, int32_t other) {
     crowd_->remove(crowd_->partnersOf(s.driven), other);
   else
     dropPartner(s, other);
-}
-
-void ContactTable::markPartner(int32_t at, int32_t other, uint32_t stamp) {
-  for (Partner& p : slots_[size_t(at)].partners)
-    if (p.slot == other) {
-      p.stamp = stamp;
-      return;
-    }
 }
 
 void ContactTable::drive(int32_t slot, int32_t handle) {
@@ -131,8 +126,9 @@ void ContactTable::drive(int32_t slot, int32_t handle) {
       crowd_->add(kept, ~other);
       crowd_->replace(crowd_->partnersOf(other), slot, ~handle);
     } else {
+      // Kept by the record alone from now on.
       crowd_->add(kept, p.slot);
-      markPartner(p.slot, slot, kHeld);
+      dropPartner(slots_[size_t(p.slot)], slot);
     }
   }
   s.partners.clear();
@@ -147,20 +143,31 @@ void ContactTable::undrive(int32_t slot) {
   const int32_t* p = crowd_->begin(kept);
   for (int32_t i = 0; i < kept.count; ++i) {
     if (p[i] < 0) {
-      // A pair with a marcher stays that marcher's to decide.
-      const int32_t other = ~p[i];
-      s.partners.push_back({crowd_->slotOf(other), kHeld});
-      crowd_->replace(crowd_->partnersOf(other), ~handle, slot);
+      // A pair with a marcher stays in that marcher's record alone.
+      crowd_->replace(crowd_->partnersOf(~p[i]), ~handle, slot);
+    } else if (!slots_[size_t(p[i])].used) {
+      --pairs_;  // its object went: the pair goes without a word
     } else {
-      // Any other pair is looked at again from both sides.
+      // Any other pair is kept by both sides again and looked at again.
       s.partners.push_back({p[i], 0});
-      markPartner(p[i], slot, 0);
+      slots_[size_t(p[i])].partners.push_back({slot, 0});
     }
   }
   crowd_->clear(kept);
   s.driven = -1;
   s.where = Where::Out;
   wake(slot);
+}
+
+void ContactTable::freeWaiting() {
+  size_t w = 0;
+  for (const Released& q : released_) {
+    if (q.step < steps_)
+      freeSlots_.push_back(q.slot);
+    else
+      released_[w++] = q;
+  }
+  released_.resize(w);
 }
 
 void ContactTable::dropPartner(Slot& s, int32_t other) {
@@ -213,7 +220,7 @@ void ContactTable::settle(const std::vector<Hit>& hits, std::vector<Hit>& begun,
     Slot& s = slots_[size_t(k)];
     for (size_t i = 0; i < s.partners.size();) {
       const Partner p = s.partners[i];
-      if (p.stamp == stamp_ || p.stamp == kHeld) {
+      if (p.stamp == stamp_) {
         ++i;
         continue;
       }

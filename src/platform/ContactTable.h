@@ -24,9 +24,12 @@
 // The shape of a marching object (Crowd.h) is "driven": it is neither in the
 // cells nor among the moving shapes, and its box is read from its record in
 // every step by MarchContacts, which also keeps its pairs in the record. A
-// pair is kept on each side where that side keeps its pairs: in the record
-// of a driven shape, in the partner list of any other (marked as held by
-// the driven side, which decides when it begins and ends).
+// pair of two driven shapes is kept in both records; a pair of a driven
+// shape and another one in the record alone (the driven side looks at it
+// in every step); a pair of two other shapes in both their partner lists.
+// So a slot whose object is freed cannot be given to a new shape at once:
+// records may still list it. It waits out one contact step, in which every
+// record that lists it drops it.
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +92,12 @@ class ContactTable {
   struct Hit {
     int32_t a, b;
   };
+  /// A pair that begins or ends in a step, in the order of the calls.
+  struct Pair {
+    long idA = 0, idB = 0;  // idA < idB
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+  };
 
   /// The crowd that keeps the pairs of driven shapes.
   void attach(CrowdTable* crowd) { crowd_ = crowd; }
@@ -104,8 +113,15 @@ class ContactTable {
   /// Whether the slot's object has handlers for contact begins and ends
   /// (a pair where neither side has one needs no call).
   void setHears(int32_t slot, bool enter, bool exit) {
-    slots_[size_t(slot)].hears = uint8_t((enter ? 1 : 0) | (exit ? 2 : 0));
+    Slot& s = slots_[size_t(slot)];
+    exitHearers_ += (exit ? 1 : 0) - ((s.hears & 2) ? 1 : 0);
+    s.hears = uint8_t((enter ? 1 : 0) | (exit ? 2 : 0));
   }
+  /// Whether any shape's object has a handler for contact ends.
+  bool anyHearsExit() const { return exitHearers_ > 0; }
+  /// Slots freed before this step can be given to new shapes now: every
+  /// record has looked at its pairs since (the end of a contact step).
+  void freeWaiting();
   bool hearsEnter(int32_t slot) const { return slots_[size_t(slot)].hears & 1; }
   bool hearsExit(int32_t slot) const { return slots_[size_t(slot)].hears & 2; }
   /// The object is about to be freed: it leaves the table, the queue and its
@@ -167,8 +183,6 @@ class ContactTable {
   }
   // Not taking part, resting in cells, resting in big_, moving, or driven.
   enum class Where : uint8_t { Out, Cells, Big, Moving, Driven };
-  // The stamp of a pair that the driven side keeps and decides.
-  static constexpr uint32_t kHeld = 0xffffffffu;
 
   // A pair as each of its two slots keeps it: the other slot, and the step
   // in which the pair was last found.
@@ -214,8 +228,6 @@ class ContactTable {
   static void dropPartner(Slot& s, int32_t other);
   // Drops `other` from the pairs kept at slot `at` (its record when driven).
   void dropPair(int32_t at, int32_t other);
-  // Sets the stamp of the entry for `other` in the partner list of `at`.
-  void markPartner(int32_t at, int32_t other, uint32_t stamp);
 
   std::vector<Slot> slots_;
   std::vector<int32_t> freeSlots_;
@@ -224,6 +236,13 @@ class ContactTable {
   int inTable_ = 0;
   int pairs_ = 0;
   int drivenTakingPart_ = 0;
+  int exitHearers_ = 0;  // used slots whose object handles contact ends
+  uint64_t steps_ = 0;   // contact steps run
+  struct Released {
+    int32_t slot;
+    uint64_t step;  // steps_ when it was released
+  };
+  std::vector<Released> released_;
   // Counts changes of what rests in the table (MarchContacts mirrors it).
   uint64_t restVersion_ = 0;
   CrowdTable* crowd_ = nullptr;
@@ -249,7 +268,8 @@ class ContactTable {
 
 template <class Due, class TakesPart, class BoxOf, class Recheck>
 void ContactTable::refresh(Due due, TakesPart takesPart, BoxOf boxOf, Recheck recheck) {
-  if (++stamp_ == kHeld) stamp_ = 1;
+  ++stamp_;
+  ++steps_;
   stillMoving_.clear();
   for (int32_t k : moving_) {
     if (slots_[size_t(k)].queued)

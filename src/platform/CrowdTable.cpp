@@ -147,7 +147,8 @@ bool CrowdTable::join(Component& owner, const Crowd::Kind& kind, const Marcher& 
   walk_.insert(walk_.begin() + std::ptrdiff_t(i), m);
   touch_.insert(touch_.begin() + std::ptrdiff_t(i), t);
   order_.insert(order_.begin() + std::ptrdiff_t(i), order);
-  cold_.insert(cold_.begin() + std::ptrdiff_t(i), Cold{o, &owner, handle});
+  const uint8_t hears = uint8_t((o->hearsEnter() ? 1 : 0) | (o->hearsExit() ? 2 : 0));
+  cold_.insert(cold_.begin() + std::ptrdiff_t(i), Cold{o, &owner, o->id(), handle, hears});
   for (size_t r = i; r < cold_.size(); ++r)
     if (cold_[r].handle >= 0) indexOf_[size_t(cold_[r].handle)] = static_cast<int32_t>(r);
 
@@ -221,6 +222,11 @@ void CrowdTable::noteShown(const SceneObject& o) {
     m.flags &= ~Marcher::kHidden;
   else
     m.flags |= Marcher::kHidden;
+}
+
+void CrowdTable::noteHears(const SceneObject& o) {
+  cold_[size_t(indexOf_[size_t(o.crowd_)])].hears =
+      uint8_t((o.hearsEnter() ? 1 : 0) | (o.hearsExit() ? 2 : 0));
 }
 
 void CrowdTable::stepLeft(size_t i, float dt) {

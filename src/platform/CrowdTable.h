@@ -64,6 +64,8 @@ class CrowdTable {
   void place(const SceneObject& o, const Vec3& local);
   /// The object was shown or hidden itself.
   void noteShown(const SceneObject& o);
+  /// The object's handlers for contact begins and ends changed.
+  void noteHears(const SceneObject& o);
 
   // --- the frame
   size_t size() const { return walk_.size(); }
@@ -83,6 +85,11 @@ class CrowdTable {
   void recheck(int32_t handle, bool takesPart, const SceneObject& o);
   Slots& partnersOf(int32_t handle) { return touch_[size_t(indexOf_[size_t(handle)])].partners; }
   Touch& touch(size_t i) { return touch_[i]; }
+  /// A marcher's object, its creation number, and its handlers (as above).
+  SceneObject* objectOf(size_t i) const { return cold_[i].object; }
+  long idOf(size_t i) const { return cold_[i].id; }
+  void prefetchCold(size_t i) const { __builtin_prefetch(&cold_[i]); }
+  uint8_t hearsOf(size_t i) const { return cold_[i].hears; }
   int32_t handleOf(size_t i) const { return touch_[i].handle; }
   size_t indexOf(int32_t handle) const { return size_t(indexOf_[size_t(handle)]); }
   int32_t slotOf(int32_t handle) const { return touch_[indexOf(handle)].slot; }
@@ -127,7 +134,9 @@ class CrowdTable {
   struct Cold {
     SceneObject* object = nullptr;
     Component* owner = nullptr;
+    long id = 0;        // the object's
     int32_t handle = -1;
+    uint8_t hears = 0;  // 1: the object handles contact begins, 2: ends
   };
 
   MarchFrame* frameFor(const SceneObject* parent);

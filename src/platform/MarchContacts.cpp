@@ -82,14 +82,17 @@ int32_t& MarchContacts::head(int32_t x, int32_t z) {
   return hashHeads_[h];
 }
 
-void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<ContactTable::Hit>& begun,
-                        std::vector<ContactTable::Hit>& ended) {
+void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
+                        std::vector<ContactTable::Pair>& begun,
+                        std::vector<ContactTable::Pair>& ended) {
   const size_t n = crowd.size();
   table.drivenTakingPart_ = 0;
   if (n == 0) return;
 
   if (wnx_ > 0 && (windowChanged_ || mirrored_ != table.restVersion_)) mirror(table);
   heads_.assign(size_t(wnx_) * size_t(wnz_), -1);
+  begins_.clear();
+  ends_.clear();
   clearHash(64);
   occupants_.clear();
   large_.clear();
@@ -137,7 +140,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
     const Marcher& m = walk[i];
     CrowdTable::Touch& t = touch[i];
     if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) {
-      if (t.partners.count > 0) settle(table, crowd, i, 0, begun, ended);
+      if (t.partners.count > 0) settle(table, crowd, i, 0);
       continue;
     }
     ++taking;
@@ -169,7 +172,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
       nf = visitLarge(table, crowd, i, w);
       found = found_.data();
       room = found_.size();
-      settle(table, crowd, i, nf, begun, ended);
+      settle(table, crowd, i, nf);
       continue;
     }
     bx0 = std::min(bx0, x0);
@@ -239,9 +242,11 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd, std::vector<Cont
       }
       if (same) continue;
     }
-    settle(table, crowd, i, nf, begun, ended);
+    settle(table, crowd, i, nf);
   }
   table.drivenTakingPart_ = taking;
+  callPairs(table, crowd, begins_, 1, begun);
+  if (table.anyHearsExit()) callPairs(table, crowd, ends_, 2, ended);
 
   // The next step's window: around where the marchers stood, unless that
   // is far larger than they are many (then every cell goes by the hash).
@@ -282,9 +287,47 @@ size_t MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t 
   return nf;
 }
 
-void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i, size_t nf,
-                           std::vector<ContactTable::Hit>& begun,
-                           std::vector<ContactTable::Hit>& ended) {
+void MarchContacts::callPairs(ContactTable& table, CrowdTable& crowd,
+                              const std::vector<Change>& changes, uint8_t bit,
+                              std::vector<ContactTable::Pair>& out) {
+  // Where the two sides' numbers are; the changes are spread all over them.
+  auto where = [&](int32_t e) -> const void* {
+    return e < 0 ? nullptr : &table.slots_[size_t(e)];
+  };
+  constexpr size_t kAhead = 8;
+  for (size_t c = 0; c < changes.size(); ++c) {
+    if (c + kAhead < changes.size()) {
+      const Change& a = changes[c + kAhead];
+      crowd.prefetchCold(size_t(a.i));
+      if (const void* p = where(a.e)) __builtin_prefetch(p);
+    }
+    const Change& ch = changes[c];
+    const size_t i = size_t(ch.i);
+    const int32_t e = ch.e;
+    long id;
+    SceneObject* o;
+    uint8_t hears;
+    if (e < 0) {
+      const size_t j = crowd.indexOf(~e);
+      id = crowd.idOf(j);
+      o = crowd.objectOf(j);
+      hears = crowd.hearsOf(j);
+    } else {
+      // A slot whose object went since waits to be given again: no call.
+      const ContactTable::Slot& s = table.slots_[size_t(e)];
+      if (!s.used) continue;
+      id = s.id;
+      o = s.object;
+      hears = s.hears;
+    }
+    if (!((hears | crowd.hearsOf(i)) & bit)) continue;
+    const long mine = crowd.idOf(i);
+    SceneObject* me = crowd.objectOf(i);
+    out.push_back(mine < id ? ContactTable::Pair{mine, id, me, o} : ContactTable::Pair{id, mine, o, me});
+  }
+}
+
+void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i, size_t nf) {
   CrowdTable::Touch& t = crowd.touch(i);
   CrowdTable::Slots& kept = t.partners;
   const int32_t* found = found_.data();
@@ -300,9 +343,9 @@ void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i, siz
     if (same) return;
   }
   const int32_t self = ~crowd.handleOf(i);
-  auto slotOf = [&crowd](int32_t e) { return e < 0 ? crowd.slotOf(~e) : e; };
-  // Pairs this visit decides that were not found again end, on both sides.
-  // A pair with a marcher visited later is that marcher's to decide.
+  // Pairs this visit decides that were not found again end. A pair with a
+  // marcher visited later is that marcher's to decide; a marcher keeps it
+  // too and forgets it as well.
   for (int32_t k = 0; k < kept.count;) {
     const int32_t e = crowd.begin(kept)[k];
     if (wasFound(e) || (e < 0 && crowd.indexOf(~e) > i)) {
@@ -310,23 +353,17 @@ void MarchContacts::settle(ContactTable& table, CrowdTable& crowd, size_t i, siz
       continue;
     }
     crowd.remove(kept, e);
-    if (e < 0)
-      crowd.remove(crowd.partnersOf(~e), self);
-    else
-      ContactTable::dropPartner(table.slots_[size_t(e)], t.slot);
-    ended.push_back({t.slot, slotOf(e)});
+    if (e < 0) crowd.remove(crowd.partnersOf(~e), self);
+    ends_.push_back({static_cast<int32_t>(i), e});
     --table.pairs_;
   }
-  // New ones begin, on both sides.
+  // New ones begin (a marcher keeps the pair too).
   for (size_t f = 0; f < nf; ++f) {
     const int32_t e = found[f];
     if (crowd.contains(kept, e)) continue;
     crowd.add(kept, e);
-    if (e < 0)
-      crowd.add(crowd.partnersOf(~e), self);
-    else
-      table.slots_[size_t(e)].partners.push_back({t.slot, ContactTable::kHeld});
-    begun.push_back({t.slot, slotOf(e)});
+    if (e < 0) crowd.add(crowd.partnersOf(~e), self);
+    begins_.push_back({static_cast<int32_t>(i), e});
     ++table.pairs_;
   }
 }

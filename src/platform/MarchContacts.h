@@ -25,10 +25,10 @@ class CrowdTable;
 class MarchContacts {
  public:
   /// Finds every marcher's overlaps and appends the pairs that begin and end
-  /// in this step to `begun` and `ended` (the table and the records keep
-  /// them).
-  void run(ContactTable& table, CrowdTable& crowd, std::vector<ContactTable::Hit>& begun,
-           std::vector<ContactTable::Hit>& ended);
+  /// in this step to `begun` and `ended` (the records keep them), leaving
+  /// out those no side has a handler for.
+  void run(ContactTable& table, CrowdTable& crowd, std::vector<ContactTable::Pair>& begun,
+           std::vector<ContactTable::Pair>& ended);
 
  private:
   // A resting shape listed in a cell of the window.
@@ -60,10 +60,18 @@ class MarchContacts {
   // Finds the overlaps of a large marcher into found_; returns how many.
   size_t visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w);
   // Compares the first nf of found_ with what marcher i keeps.
-  void settle(ContactTable& table, CrowdTable& crowd, size_t i, size_t nf,
-              std::vector<ContactTable::Hit>& begun, std::vector<ContactTable::Hit>& ended);
+  void settle(ContactTable& table, CrowdTable& crowd, size_t i, size_t nf);
 
   std::vector<Occupant> occupants_;
+  // A pair of marcher i and partner e (a slot, or ~handle) that began or
+  // ended in this step, made into the call's pair after the visits (the
+  // objects are asked for ahead there).
+  struct Change {
+    int32_t i, e;
+  };
+  std::vector<Change> begins_, ends_;
+  void callPairs(ContactTable& table, CrowdTable& crowd, const std::vector<Change>& changes,
+                 uint8_t bit, std::vector<ContactTable::Pair>& out);
   std::vector<int32_t> found_;  // the overlaps of the marcher visited (room for more)
   std::vector<int32_t> largeMoving_;
   std::vector<Large> large_;  // large marchers visited so far in this step

@@ -67,12 +67,17 @@ void RunContacts(Scene& scene) {
   using Pair = Scene::Impl::Pair;
   table.findHits(im.hits);
   table.settle(im.hits, im.begunHits, im.endedHits);
-  im.marchContacts.run(table, crowd, im.begunHits, im.endedHits);
+  std::vector<Pair>& ended = im.ended;
+  std::vector<Pair>& begun = im.begun;
+  ended.clear();
+  begun.clear();
+  im.marchContacts.run(table, crowd, begun, ended);
+  table.freeWaiting();
   im.lastShapeCount = table.size();
-  // A pair where neither side has a handler for the call needs none.
+  // A pair where neither side has a handler for the call needs none. The
+  // marchers' pairs are in `out` already.
   auto inOrder = [&table](const std::vector<ContactTable::Hit>& hits, std::vector<Pair>& out,
                           bool enter) {
-    out.clear();
     for (const ContactTable::Hit& h : hits) {
       int32_t a = h.a, b = h.b;
       if (enter ? !table.hearsEnter(a) && !table.hearsEnter(b)
@@ -85,8 +90,6 @@ void RunContacts(Scene& scene) {
       return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
     });
   };
-  std::vector<Pair>& ended = im.ended;
-  std::vector<Pair>& begun = im.begun;
   inOrder(im.endedHits, ended, false);
   inOrder(im.begunHits, begun, true);
 
@@ -113,6 +116,11 @@ void RunContacts(Scene& scene) {
       __builtin_prefetch(q.b->shape());
       __builtin_prefetch(q.a->components().data());
       __builtin_prefetch(q.b->components().data());
+    }
+    if (i + kAhead / 4 < begun.size()) {
+      const Pair& q = begun[i + kAhead / 4];
+      if (!q.a->components().empty()) __builtin_prefetch(q.a->components()[0].get());
+      if (!q.b->components().empty()) __builtin_prefetch(q.b->components()[0].get());
     }
     const Pair& p = begun[i];
     SceneObject* x = p.a;

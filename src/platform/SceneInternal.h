@@ -122,11 +122,7 @@ struct Scene::Impl {
   ContactTable contacts;
   int lastShapeCount = 0;
   // A pair that begins or ends in this step, in the order of the calls.
-  struct Pair {
-    long idA = 0, idB = 0;  // idA < idB
-    SceneObject* a = nullptr;
-    SceneObject* b = nullptr;
-  };
+  using Pair = ContactTable::Pair;
   // Scratch lists of the contact step, kept so that a step does not allocate.
   std::vector<ContactTable::Hit> hits, begunHits, endedHits;
   std::vector<Pair> ended, begun;

@@ -375,6 +375,7 @@ void SceneObject::makeChildren() const {
 void SceneObject::noteHears() {
   if (engine_->shapeSlot >= 0)
     Scene::Current().impl().contacts.setHears(engine_->shapeSlot, hearsEnter(), hearsExit());
+  if (crowd_ >= 0) Scene::Current().impl().crowd.noteHears(*this);
 }
 
 void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
