@@ -57,13 +57,14 @@ struct Marcher {
   // The last move's two numbers the owner's heading is worked out from
   // (Kind::heading), when something asks for the stand-in's turn.
   float faceX = 0, faceY = 0;
-  float timer = 0;     // the owner's clock, seconds
-  float legTime = 1;   // seconds a leg of the route takes
-  float speed = 1;     // legs a second
-  uint32_t stops = 0;  // stops on the owner's road
+  float timer = 0;      // the owner's clock, seconds
+  float legTime = 1;    // seconds a leg of the route takes
+  float pace = 0.01f;   // the owner's speed over 100
+  float lateStart = 0;  // the owner's clock for a late start
   const Vec3* points = nullptr;  // the route's world points
   uint32_t pointCount = 0;
-  uint32_t leg = 0;  // the leg of the route walked last
+  uint32_t legs = 0;  // legs it may walk (the route's and its road's)
+  uint32_t leg = 0;   // the leg of the route walked last
   /// Bits: the owner's in the low 16 (kOwnerBits), the engine's above.
   uint32_t flags = 0;
   MarchFrame* frame = nullptr;

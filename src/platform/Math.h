@@ -55,6 +55,26 @@ inline float Fmod(float x, float y) {
   return std::fmod(x, y);
 }
 
+/// Fmod(x, y) given a guess of the whole part of x / y that is right or one
+/// off: the remainder of the guess corrected once, exact as in Fmod (with x
+/// at least y the remainder has no more bits than y has). Any other guess
+/// falls back to Fmod.
+inline float FmodNear(float x, float y, int64_t guess) {
+  if (!(x >= 0 && y > 0 && x < y * 8388608.0f) || guess < 0 || guess > (int64_t(1) << 23))
+    return std::fmod(x, y);
+  if (x < y) return x;
+  const double xd = x, yd = y;
+  double r = xd - static_cast<double>(guess) * yd;
+  if (r < 0) {
+    r += yd;
+    if (r < 0) return Fmod(x, y);
+  } else if (r >= yd) {
+    r -= yd;
+    if (r >= yd) return Fmod(x, y);
+  }
+  return static_cast<float>(r);
+}
+
 /// Round to the nearest whole number, a half going to the even neighbour
 /// (2.5 -> 2, 3.5 -> 4, -0.5 -> 0). Used wherever the game turns a world
 /// position into a cell.

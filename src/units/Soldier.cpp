@@ -1,5 +1,6 @@
 #include "units/Soldier.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/EffectTemplates.h"
@@ -126,7 +127,7 @@ void Soldier::onCopied(const CopyMap& m) {
 void Soldier::setRoad(const std::vector<int>& roadx) {
   if (roadx.empty()) {
     Road.clear();
-    if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr) m->stops = 0;
+    if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr) m->legs = 0;
     return;
   }
   if (Road.empty()) {
@@ -135,7 +136,7 @@ void Soldier::setRoad(const std::vector<int>& roadx) {
   }
   Road.append(roadx.rbegin(), roadx.rend());
   if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr)
-    m->stops = static_cast<uint32_t>(Road.size());
+    m->legs = std::min(static_cast<uint32_t>(Road.size()), m->pointCount);
 }
 
 void Soldier::SetCamp(const std::string& camp1) {
@@ -272,11 +273,12 @@ Marcher Soldier::OwnWalk() const {
   m.local = object()->localPosition();
   m.timer = m_timer.own_;
   m.legTime = oneTime;
-  m.speed = moveSpeed;
-  m.stops = static_cast<uint32_t>(Road.size());
+  m.pace = moveSpeed / 100.0f;
+  m.lateStart = -0.15f / moveSpeed;
   const SharedList<Vec3>& points = object()->marching() ? marchedRoute_ : roadCenter;
   m.points = points.begin();
   m.pointCount = static_cast<uint32_t>(points.size());
+  m.legs = std::min(static_cast<uint32_t>(Road.size()), m.pointCount);
   m.flags = lateStartChecked ? kLateStartChecked : 0;
   return m;
 }
@@ -293,34 +295,54 @@ void Soldier::MarchAll(Marcher* first, Marcher* last, float dt) {
     for (Marcher* m = first; m != last; ++m) Crowd::Owner(*m)->Update(dt);
     return;
   }
-  constexpr std::ptrdiff_t kAhead = 8;
-  for (Marcher* m = first; m != last; ++m) {
-    if (last - m > kAhead) Crowd::Prefetch(m[kAhead]);
-    Walk(*m, dt);
+  // A few soldiers at a time: where each is bound this moment, then the
+  // moves (the soldiers do not depend on each other, and the processor
+  // works on several of them at once so).
+  constexpr std::ptrdiff_t kAhead = 8, kBatch = 16;
+  Vec3 targets[kBatch];
+  bool walks[kBatch];
+  for (Marcher* m = first; m < last; m += kBatch) {
+    const std::ptrdiff_t n = std::min(kBatch, last - m);
+    for (std::ptrdiff_t j = 0; j < n; ++j) {
+      if (last - (m + j) > kAhead) Crowd::Prefetch(m[j + kAhead]);
+      walks[j] = Target(m[j], dt, targets[j]);
+    }
+    for (std::ptrdiff_t j = 0; j < n; ++j)
+      if (walks[j]) Arrive(m[j], targets[j]);
   }
 }
 
 bool Soldier::Walk(Marcher& m, float dt) {
+  Vec3 target;
+  if (!Target(m, dt, target)) return false;
+  Arrive(m, target);
+  return true;
+}
+
+bool Soldier::Target(Marcher& m, float dt, Vec3& target) {
   // Side soldiers of a wave set off 0.05 s after the centre one. Only on the
   // first walking step: with a frame time that divides the delay the timer
   // comes back to exactly 0, and a second delay would follow, and another.
   if (!(m.flags & kLateStartChecked)) {
     m.flags |= kLateStartChecked;
-    if (m.timer == 0 && m.local != Vec3(0, 0, 0)) m.timer = -0.15f / m.speed;
+    if (m.timer == 0 && m.local != Vec3(0, 0, 0)) m.timer = m.lateStart;
   }
   m.timer += dt;
-  if (m.timer < 0 || m.stops == 0) return false;
-
+  // Neither a road nor a route, or the end of either: the soldier stands.
+  if (m.timer < 0 || m.legs == 0) return false;
   const int k = static_cast<int>(std::floor(m.timer / m.legTime));
-  const int points = static_cast<int>(m.pointCount);
-  if (k >= static_cast<int>(m.stops) || k >= points) return false;
+  if (k >= static_cast<int>(m.legs)) return false;
   m.leg = static_cast<uint32_t>(k);
   // Movement per hundredth of a second along leg k (none past the last point).
-  const Vec3 step = k < points - 1 ? (m.points[k + 1] - m.points[k]) * (m.speed / 100.0f) : Vec3(0, 0, 0);
-  const Vec3 target = m.points[k] + step * Fmod(m.timer * 100.0f, m.legTime * 100.0f);
+  const Vec3 step = k < static_cast<int>(m.pointCount) - 1 ? (m.points[k + 1] - m.points[k]) * m.pace
+                                                           : Vec3(0, 0, 0);
+  target = m.points[k] + step * FmodNear(m.timer * 100.0f, m.legTime * 100.0f, k);
+  return true;
+}
+
+void Soldier::Arrive(Marcher& m, const Vec3& target) {
   const Vec3 delta = Crowd::MoveToward(m, target);
   Crowd::Face(m, delta.z, delta.x);
-  return true;
 }
 
 void Soldier::Halt() {

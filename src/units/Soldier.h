@@ -149,6 +149,11 @@ class Soldier : public ComponentOf<Soldier> {
   // toward this moment's point of the route with the heading it gives.
   // False when the soldier did not walk (waiting, no road, arrived).
   static bool Walk(Marcher& m, float dt);
+  // The first half of Walk: the late start, the clock and this moment's
+  // point of the route; false when the soldier does not walk.
+  static bool Target(Marcher& m, float dt, Vec3& target);
+  // The second half: the move toward the point and its heading.
+  static void Arrive(Marcher& m, const Vec3& target);
   // The walk as this soldier's own numbers (outside the crowd).
   Marcher OwnWalk() const;
   // Halts for good (isstop) and leaves the crowd.
