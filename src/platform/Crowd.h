@@ -57,10 +57,10 @@ struct Marcher {
   // The last move's two numbers the owner's heading is worked out from
   // (Kind::heading), when something asks for the stand-in's turn.
   float faceX = 0, faceY = 0;
-  float timer = 0;      // the owner's clock, seconds
-  float legTime = 1;    // seconds a leg of the route takes
-  float pace = 0.01f;   // the owner's speed over 100
-  float lateStart = 0;  // the owner's clock for a late start
+  float timer = 0;               // the owner's clock, seconds
+  float legTime = 1;             // seconds a leg of the route takes
+  float pace = 0.01f;            // the owner's speed over 100
+  float lateStart = 0;           // the owner's clock for a late start
   const Vec3* points = nullptr;  // the route's world points
   uint32_t pointCount = 0;
   uint32_t legs = 0;  // legs it may walk (the route's and its road's)

@@ -281,8 +281,10 @@ size_t CrowdTable::run(size_t at, long bound, float dt) {
 void CrowdTable::bury(size_t i, std::vector<Component*>& returning) {
   Marcher& m = walk_[i];
   Cold& c = cold_[i];
-  if (!(m.flags & kGone) && c.owner && !c.owner->removed_) returning.push_back(c.owner);
-  else if (c.owner) c.owner->marching_ = false;
+  if (!(m.flags & kGone) && c.owner && !c.owner->removed_)
+    returning.push_back(c.owner);
+  else if (c.owner)
+    c.owner->marching_ = false;
   clear(touch_[i].partners);
   touch_[i].handle = -1;
   release(m.frame);

@@ -4,16 +4,16 @@
 // give them, the handles their objects hold, and the contact state step 5
 // keeps for each (MarchContacts).
 
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/ContactTable.h"
-#include "platform/Features.h"
 #include "platform/Crowd.h"
+#include "platform/Features.h"
 #include "platform/SceneObject.h"
 
 class Component;
@@ -52,9 +52,7 @@ class CrowdTable {
   /// (destroyed, removed), so the owner neither takes its numbers back nor
   /// steps again.
   void leave(SceneObject& o, bool gone);
-  Marcher* of(const SceneObject& o) {
-    return &walk_[size_t(indexOf_[size_t(o.crowd_)])];
-  }
+  Marcher* of(const SceneObject& o) { return &walk_[size_t(indexOf_[size_t(o.crowd_)])]; }
   Component* owner(const Marcher& m) const { return cold_[size_t(&m - walk_.data())].owner; }
 
   // --- the object's side
@@ -134,7 +132,7 @@ class CrowdTable {
   struct Cold {
     SceneObject* object = nullptr;
     Component* owner = nullptr;
-    long id = 0;        // the object's
+    long id = 0;  // the object's
     int32_t handle = -1;
     uint8_t hears = 0;  // 1: the object handles contact begins, 2: ends
   };
@@ -162,7 +160,7 @@ class CrowdTable {
   std::vector<int32_t> freeHandles_;
   std::vector<int32_t> leftList_;  // records that left since the last end of frame
   size_t buried_ = 0;              // empty places in the arrays
-  bool running_ = false;  // inside run(): no joins
+  bool running_ = false;           // inside run(): no joins
 
   std::vector<const Crowd::Kind*> kinds_;
   std::vector<std::unique_ptr<MarchFrame>> frames_;

@@ -127,122 +127,158 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   int32_t* found = found_.data();
   size_t room = found_.size();
   int taking = 0;
-  for (size_t i = 0; i < n; ++i) {
-    size_t nf = 0;
-    auto find = [&](int32_t who) {
-      if (nf == room) {
-        found_.resize(2 * room);
+  // A few marchers at a time: their boxes and cells first (they do not
+  // depend on each other), asking for what their cells hold; then, in
+  // order, what each meets.
+  constexpr size_t kBatch = 16;
+  struct Boxed {
+    WorldShape w;
+    int32_t x0, x1, z0, z1;
+    enum : uint8_t { kNone, kOne, kCells, kLarge } kind;
+  };
+  Boxed batch[kBatch];
+  for (size_t first = 0; first < n; first += kBatch) {
+    const size_t count = std::min(kBatch, n - first);
+    for (size_t j = 0; j < count; ++j) {
+      Boxed& b = batch[j];
+      const Marcher& m = walk[first + j];
+      const CrowdTable::Touch& t = touch[first + j];
+      if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) {
+        b.kind = Boxed::kNone;
+        continue;
+      }
+      // The box, as CrowdTable::box works it out.
+      MarchFrame& f = *m.frame;
+      if (f.moveEpoch != epoch) Crowd::RefreshFrame(f);
+      if (f.boxShape != t.shape) crowd.shapeInFrame(f, t.shape);
+      const Vec3 p = f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
+      WorldShape& w = b.w;
+      const float pos[3] = {p.x, p.y, p.z};
+      for (int k = 0; k < 3; ++k) {
+        const float c = pos[k] + f.boxOffset[k];
+        w.mn[k] = c - f.boxHalf[k];
+        w.mx[k] = c + f.boxHalf[k];
+      }
+      w.sphere = f.boxSphere;
+      const bool bounded = w.mn[0] > -far && w.mx[0] < far && w.mn[2] > -far && w.mx[2] < far;
+      if (!bounded) {
+        b.kind = Boxed::kLarge;
+        continue;
+      }
+      b.x0 = ContactTable::CellOf(w.mn[0]);
+      b.x1 = ContactTable::CellOf(w.mx[0]);
+      b.z0 = ContactTable::CellOf(w.mn[2]);
+      b.z1 = ContactTable::CellOf(w.mx[2]);
+      if (b.x0 == b.x1 && b.z0 == b.z1) {
+        b.kind = Boxed::kOne;
+        if (uint32_t(b.x0 - wx0) < uint32_t(wnx) && uint32_t(b.z0 - wz0) < uint32_t(wnz)) {
+          const size_t c = size_t(b.z0 - wz0) * size_t(wnx) + size_t(b.x0 - wx0);
+          __builtin_prefetch(restStart + c);
+          __builtin_prefetch(heads + c);
+        }
+      } else {
+        b.kind = (int64_t(b.x1) - b.x0 + 1) * (int64_t(b.z1) - b.z0 + 1) > ContactTable::kMaxCells
+                     ? Boxed::kLarge
+                     : Boxed::kCells;
+      }
+    }
+    for (size_t j = 0; j < count; ++j) {
+      const size_t i = first + j;
+      size_t nf = 0;
+      auto find = [&](int32_t who) {
+        if (nf == room) {
+          found_.resize(2 * room);
+          found = found_.data();
+          room = found_.size();
+        }
+        found[nf++] = who;
+      };
+      CrowdTable::Touch& t = touch[i];
+      const Boxed& b = batch[j];
+      if (b.kind == Boxed::kNone) {
+        if (t.partners.count > 0) settle(table, crowd, i, 0);
+        continue;
+      }
+      ++taking;
+      const WorldShape& w = b.w;
+      const int32_t x0 = b.x0, x1 = b.x1, z0 = b.z0, z1 = b.z1;
+      const bool one = b.kind == Boxed::kOne;
+      if (b.kind == Boxed::kLarge) {
+        nf = visitLarge(table, crowd, i, w);
         found = found_.data();
         room = found_.size();
+        settle(table, crowd, i, nf);
+        continue;
       }
-      found[nf++] = who;
-    };
-    const Marcher& m = walk[i];
-    CrowdTable::Touch& t = touch[i];
-    if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) {
-      if (t.partners.count > 0) settle(table, crowd, i, 0);
-      continue;
-    }
-    ++taking;
-    // The box, as CrowdTable::box works it out.
-    MarchFrame& f = *m.frame;
-    if (f.moveEpoch != epoch) Crowd::RefreshFrame(f);
-    if (f.boxShape != t.shape) crowd.shapeInFrame(f, t.shape);
-    const Vec3 p = f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
-    WorldShape w;
-    const float pos[3] = {p.x, p.y, p.z};
-    for (int k = 0; k < 3; ++k) {
-      const float c = pos[k] + f.boxOffset[k];
-      w.mn[k] = c - f.boxHalf[k];
-      w.mx[k] = c + f.boxHalf[k];
-    }
-    w.sphere = f.boxSphere;
-
-    const bool bounded = w.mn[0] > -far && w.mx[0] < far && w.mn[2] > -far && w.mx[2] < far;
-    int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;
-    if (bounded) {
-      x0 = ContactTable::CellOf(w.mn[0]);
-      x1 = ContactTable::CellOf(w.mx[0]);
-      z0 = ContactTable::CellOf(w.mn[2]);
-      z1 = ContactTable::CellOf(w.mx[2]);
-    }
-    const bool one = bounded && x0 == x1 && z0 == z1;
-    if (!one &&
-        (!bounded || (int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1) > ContactTable::kMaxCells)) {
-      nf = visitLarge(table, crowd, i, w);
-      found = found_.data();
-      room = found_.size();
-      settle(table, crowd, i, nf);
-      continue;
-    }
-    bx0 = std::min(bx0, x0);
-    bx1 = std::max(bx1, x1);
-    bz0 = std::min(bz0, z0);
-    bz1 = std::max(bz1, z1);
-    const int32_t self = ~t.handle;
-    auto inside = [&](int32_t x, int32_t z) {
-      return uint32_t(x - wx0) < uint32_t(wnx) && uint32_t(z - wz0) < uint32_t(wnz);
-    };
-    if (one && inside(x0, z0)) {
-      // The common case: one cell of the window. Whatever is listed there
-      // covers it, so the pair is this cell's.
-      const size_t c = size_t(z0 - wz0) * size_t(wnx) + size_t(x0 - wx0);
-      for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
-        if (Meet(w, rest[k].w)) find(rest[k].slot);
-      int32_t& h = heads[c];
-      const Occupant* occ = occupants_.data();
-      for (int32_t k = h; k >= 0; k = occ[k].next)
-        if (Meet(w, occ[k].w)) find(occ[k].who);
-      occupants_.push_back({w, self, x0, z0, h});
-      h = static_cast<int32_t>(occupants_.size()) - 1;
-    } else {
-      for (int32_t z = z0; z <= z1; ++z)
-        for (int32_t x = x0; x <= x1; ++x) {
-          // The resting shapes, then the moving ones and the marchers
-          // visited before; each pair from the cell of its common part's
-          // low corner.
-          auto meetRest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
-            if (std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o)) find(slot);
-          };
-          const bool in = inside(x, z);
-          const size_t c = in ? size_t(z - wz0) * size_t(wnx) + size_t(x - wx0) : 0;
-          if (in) {
-            for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
-              meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz);
-          } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
-            for (const ContactTable::Entry& e : *list)
-              meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
+      bx0 = std::min(bx0, x0);
+      bx1 = std::max(bx1, x1);
+      bz0 = std::min(bz0, z0);
+      bz1 = std::max(bz1, z1);
+      const int32_t self = ~t.handle;
+      auto inside = [&](int32_t x, int32_t z) {
+        return uint32_t(x - wx0) < uint32_t(wnx) && uint32_t(z - wz0) < uint32_t(wnz);
+      };
+      if (one && inside(x0, z0)) {
+        // The common case: one cell of the window. Whatever is listed there
+        // covers it, so the pair is this cell's.
+        const size_t c = size_t(z0 - wz0) * size_t(wnx) + size_t(x0 - wx0);
+        for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
+          if (Meet(w, rest[k].w)) find(rest[k].slot);
+        int32_t& h = heads[c];
+        const Occupant* occ = occupants_.data();
+        for (int32_t k = h; k >= 0; k = occ[k].next)
+          if (Meet(w, occ[k].w)) find(occ[k].who);
+        occupants_.push_back({w, self, x0, z0, h});
+        h = static_cast<int32_t>(occupants_.size()) - 1;
+      } else {
+        for (int32_t z = z0; z <= z1; ++z)
+          for (int32_t x = x0; x <= x1; ++x) {
+            // The resting shapes, then the moving ones and the marchers
+            // visited before; each pair from the cell of its common part's
+            // low corner.
+            auto meetRest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
+              if (std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o)) find(slot);
+            };
+            const bool in = inside(x, z);
+            const size_t c = in ? size_t(z - wz0) * size_t(wnx) + size_t(x - wx0) : 0;
+            if (in) {
+              for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
+                meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz);
+            } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
+              for (const ContactTable::Entry& e : *list)
+                meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
+            }
+            int32_t& h = in ? heads[c] : head(x, z);
+            const Occupant* occ = occupants_.data();
+            for (int32_t k = h; k >= 0; k = occ[k].next) {
+              const Occupant& o = occ[k];
+              if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
+            }
+            occupants_.push_back({w, self, x0, z0, h});
+            h = static_cast<int32_t>(occupants_.size()) - 1;
           }
-          int32_t& h = in ? heads[c] : head(x, z);
-          const Occupant* occ = occupants_.data();
-          for (int32_t k = h; k >= 0; k = occ[k].next) {
-            const Occupant& o = occ[k];
-            if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
-          }
-          occupants_.push_back({w, self, x0, z0, h});
-          h = static_cast<int32_t>(occupants_.size()) - 1;
+      }
+      if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {
+        for (int32_t k : table.big_)
+          if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
+        for (int32_t k : largeMoving_)
+          if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
+        for (const Large& l : large_)
+          if (ShapesMeet(w, l.w)) find(l.who);
+      }
+      // The same shapes as before (most marchers, most steps): nothing to do.
+      const CrowdTable::Slots& kept = t.partners;
+      if (kept.spill < 0 && size_t(kept.count) == nf) {
+        bool same = true;
+        for (size_t k = 0; k < nf && same; ++k) {
+          const int32_t e = found[k];
+          same = kept.inline_[0] == e || kept.inline_[1] == e || kept.inline_[2] == e ||
+                 kept.inline_[3] == e;
         }
-    }
-    if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {
-      for (int32_t k : table.big_)
-        if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
-      for (int32_t k : largeMoving_)
-        if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
-      for (const Large& l : large_)
-        if (ShapesMeet(w, l.w)) find(l.who);
-    }
-    // The same shapes as before (most marchers, most steps): nothing to do.
-    const CrowdTable::Slots& kept = t.partners;
-    if (kept.spill < 0 && size_t(kept.count) == nf) {
-      bool same = true;
-      for (size_t k = 0; k < nf && same; ++k) {
-        const int32_t e = found[k];
-        same = kept.inline_[0] == e || kept.inline_[1] == e || kept.inline_[2] == e ||
-               kept.inline_[3] == e;
+        if (same) continue;
       }
-      if (same) continue;
+      settle(table, crowd, i, nf);
     }
-    settle(table, crowd, i, nf);
   }
   table.drivenTakingPart_ = taking;
   callPairs(table, crowd, begins_, 1, begun);
@@ -256,7 +292,8 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
                     bz1 < int64_t(wz0_) + wnz_ && int64_t(wnx_) * wnz_ <= 4 * need + 4096;
   if (fits) return;
   constexpr int64_t kMargin = 8;
-  const int64_t nx = int64_t(bx1) - bx0 + 1 + 2 * kMargin, nz = int64_t(bz1) - bz0 + 1 + 2 * kMargin;
+  const int64_t nx = int64_t(bx1) - bx0 + 1 + 2 * kMargin,
+                nz = int64_t(bz1) - bz0 + 1 + 2 * kMargin;
   if (nx * nz > std::max<int64_t>(16 * int64_t(n), int64_t(1) << 16)) {
     wnx_ = wnz_ = 0;
     return;
@@ -268,11 +305,13 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   windowChanged_ = true;
 }
 
-size_t MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t i, const WorldShape& w) {
+size_t MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t i,
+                                 const WorldShape& w) {
   found_.clear();
   for (int32_t k = 0; k < static_cast<int32_t>(table.slots_.size()); ++k) {
     const ContactTable::Slot& s = table.slots_[size_t(k)];
-    const bool taking = s.where == ContactTable::Where::Cells || s.where == ContactTable::Where::Big ||
+    const bool taking = s.where == ContactTable::Where::Cells ||
+                        s.where == ContactTable::Where::Big ||
                         s.where == ContactTable::Where::Moving;
     if (taking && ShapesMeet(w, s.box)) found_.push_back(k);
   }
@@ -291,9 +330,7 @@ void MarchContacts::callPairs(ContactTable& table, CrowdTable& crowd,
                               const std::vector<Change>& changes, uint8_t bit,
                               std::vector<ContactTable::Pair>& out) {
   // Where the two sides' numbers are; the changes are spread all over them.
-  auto where = [&](int32_t e) -> const void* {
-    return e < 0 ? nullptr : &table.slots_[size_t(e)];
-  };
+  auto where = [&](int32_t e) -> const void* { return e < 0 ? nullptr : &table.slots_[size_t(e)]; };
   constexpr size_t kAhead = 8;
   for (size_t c = 0; c < changes.size(); ++c) {
     if (c + kAhead < changes.size()) {
@@ -323,7 +360,8 @@ void MarchContacts::callPairs(ContactTable& table, CrowdTable& crowd,
     if (!((hears | crowd.hearsOf(i)) & bit)) continue;
     const long mine = crowd.idOf(i);
     SceneObject* me = crowd.objectOf(i);
-    out.push_back(mine < id ? ContactTable::Pair{mine, id, me, o} : ContactTable::Pair{id, mine, o, me});
+    out.push_back(mine < id ? ContactTable::Pair{mine, id, me, o}
+                            : ContactTable::Pair{id, mine, o, me});
   }
 }
 
