@@ -241,7 +241,7 @@ void CrowdTable::stepLeft(size_t i, float dt) {
 
 size_t CrowdTable::run(size_t at, long bound, float dt) {
   const size_t n = walk_.size();
-  if (at >= n) return at;
+  if (at >= n || order_[at] >= bound) return at;
   size_t end = n;
   if (order_[n - 1] >= bound)
     end = size_t(std::lower_bound(order_.begin() + std::ptrdiff_t(at), order_.end(), bound) -

@@ -284,9 +284,15 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   callPairs(table, crowd, begins_, 1, begun);
   if (table.anyHearsExit()) callPairs(table, crowd, ends_, 2, ended);
 
-  // The next step's window: around where the marchers stood, unless that
-  // is far larger than they are many (then every cell goes by the hash).
+  // The next step's window: around where the marchers stood, when they are
+  // many (its copy of the resting shapes is made again whenever what rests
+  // changes, which a busy level does in most steps) and it is not far
+  // larger than they are many. Otherwise every cell goes by the hash.
   if (bx0 > bx1) return;
+  if (n < kWindowFrom) {
+    wnx_ = wnz_ = 0;
+    return;
+  }
   const int64_t need = (int64_t(bx1) - bx0 + 1) * (int64_t(bz1) - bz0 + 1);
   const bool fits = wnx_ > 0 && bx0 >= wx0_ && bx1 < int64_t(wx0_) + wnx_ && bz0 >= wz0_ &&
                     bz1 < int64_t(wz0_) + wnz_ && int64_t(wnx_) * wnz_ <= 4 * need + 4096;

@@ -42,6 +42,8 @@ class MarchContacts {
     WorldShape w;
     int32_t who, cx, cz, next;
   };
+  // Marchers enough for a window of cells (below, the hash serves).
+  static constexpr size_t kWindowFrom = 512;
   struct Large {
     WorldShape w;
     int32_t who;

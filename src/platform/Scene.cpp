@@ -234,28 +234,40 @@ void Scene::startPending() {
   // Start() may add components; those appended here start in this pass too.
   // It may also show an object whose components were passed over as hidden
   // (the flow controller shows the start screen): another pass starts those,
-  // so that no shown component leaves this step unstarted.
+  // so that no shown component leaves this step unstarted. Those found
+  // hidden last time stay hidden while nothing was shown, hidden or moved in
+  // the hierarchy since: only the ones added since are looked at then.
+  Impl& im = *impl_;
+  std::vector<Component*>& pending = im.pendingStart;
+  size_t from = 0;
+  if (SceneDetail::ShowEpoch() == im.startEpoch && im.startChecked <= pending.size())
+    from = im.startChecked;
   for (;;) {
-    std::vector<Component*> waiting;
     bool startedAny = false;
-    for (size_t i = 0; i < impl_->pendingStart.size(); ++i) {
-      Component* c = impl_->pendingStart[i];
+    size_t w = from;
+    for (size_t i = from; i < pending.size(); ++i) {
+      Component* c = pending[i];
       if (c->removed_ || c->started_) continue;
       if (!c->object_ || !c->object_->activeInHierarchy()) {
-        waiting.push_back(c);
+        pending[w++] = c;
         continue;
       }
       c->started_ = true;
       startedAny = true;
       c->Start();
     }
-    impl_->pendingStart.swap(waiting);
-    if (!startedAny) return;
-    const auto& left = impl_->pendingStart;
-    if (std::none_of(left.begin(), left.end(), [](const Component* c) {
-          return !c->removed_ && !c->started_ && c->object_ && c->object_->activeInHierarchy();
-        }))
+    pending.resize(w);
+    const auto shownLeft = [&pending] {
+      return std::any_of(pending.begin(), pending.end(), [](const Component* c) {
+        return !c->removed_ && !c->started_ && c->object_ && c->object_->activeInHierarchy();
+      });
+    };
+    if (!startedAny || !shownLeft()) {
+      im.startEpoch = SceneDetail::ShowEpoch();
+      im.startChecked = pending.size();
       return;
+    }
+    from = 0;
   }
 }
 
@@ -338,6 +350,11 @@ void Scene::endOfFrame() {
   stepping_.erase(std::remove_if(stepping_.begin(), stepping_.end(),
                                  [](Component* c) { return c->removed_; }),
                   stepping_.end());
+  // (Those found hidden last time keep their places in front.)
+  im.startChecked -= size_t(std::count_if(
+      im.pendingStart.begin(),
+      im.pendingStart.begin() + std::ptrdiff_t(std::min(im.startChecked, im.pendingStart.size())),
+      [](Component* c) { return c->removed_; }));
   im.pendingStart.erase(std::remove_if(im.pendingStart.begin(), im.pendingStart.end(),
                                        [](Component* c) { return c->removed_; }),
                         im.pendingStart.end());

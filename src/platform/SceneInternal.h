@@ -77,6 +77,10 @@ struct Scene::Impl {
   long nextComponentOrder = 1;
   bool paused = false;
   std::vector<Component*> pendingStart;  // not started yet, creation order
+  // The show epoch when the first startChecked of pendingStart were all
+  // found hidden (Scene::startPending).
+  long startEpoch = -1;
+  size_t startChecked = 0;
 
   std::vector<std::shared_ptr<SequenceState>> sequences;
 

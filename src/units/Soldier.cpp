@@ -372,12 +372,14 @@ void Soldier::Update(float dt) {
   // heading and the place onto its object (many soldiers march at once:
   // unchanged transforms are left untouched).
   Marcher m = OwnWalk();
-  MarchFrame frame = Crowd::FrameFor(*object());
-  m.frame = &frame;
-  const bool walked = Walk(m, dt);
+  Vec3 target;
+  const bool walks = Target(m, dt, target);
   m_timer.own_ = m.timer;
   lateStartChecked = (m.flags & kLateStartChecked) != 0;
-  if (!walked) return;
+  if (!walks) return;
+  MarchFrame frame = Crowd::FrameFor(*object());
+  m.frame = &frame;
+  Arrive(m, target);
   const Vec3 facing(0, GetAngle(m.faceX, m.faceY), 0);
   if (StandIn* look = object()->standIn()) look->turn = facing;
   if (model_ && model_->localEulerAngles() != facing) model_->setLocalEulerAngles(facing);
