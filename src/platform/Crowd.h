@@ -42,6 +42,7 @@ struct MarchFrame {
   long shownEpoch = -1;  // show epoch when `shown` was worked out
   bool shown = true;     // the parent is shown in the hierarchy
   bool read = false;     // read from the parent at least once
+  uint32_t version = 1;  // counts the times it was read again
   int refs = 0;
   // The box of one shape on an object in this frame, less the position:
   // its centre offset and half sizes (shape -1: none worked out yet).
@@ -50,23 +51,39 @@ struct MarchFrame {
   float boxOffset[3] = {0, 0, 0}, boxHalf[3] = {0, 0, 0};
 };
 
-/// One marching object. The first fields are its owner's walk; the owner's
-/// step reads and writes them. `local` is the object's local position.
+/// What the marchers of one stream share: their route and their pace. The
+/// crowd keeps one of each for all the records that walk it (Join).
+struct MarchRoute {
+  const Vec3* points = nullptr;  // the route's world points (the owner keeps them)
+  uint32_t pointCount = 0;
+  uint32_t legs = 0;     // legs a marcher may walk (the route's and its road's)
+  float legTime = 1;     // seconds a leg takes
+  float pace = 0.01f;    // the owner's speed over 100
+  float lateStart = 0;   // the owner's clock for a late start
+  int refs = 0;          // engine: records that walk it
+  bool operator==(const MarchRoute& o) const {
+    return points == o.points && pointCount == o.pointCount && legs == o.legs &&
+           legTime == o.legTime && pace == o.pace && lateStart == o.lateStart;
+  }
+};
+
+/// One marching object. `local` is the object's local position; the owner's
+/// step reads and writes the clock, the leg, the flags' owner bits and the
+/// numbers of Face. One record fills a cache line.
 struct Marcher {
   Vec3 local;
+  // Where `local` puts the object in the world, while `seen` is its
+  // frame's version (engine).
+  Vec3 world;
   // The last move's two numbers the owner's heading is worked out from
   // (Kind::heading), when something asks for the stand-in's turn.
   float faceX = 0, faceY = 0;
-  float timer = 0;               // the owner's clock, seconds
-  float legTime = 1;             // seconds a leg of the route takes
-  float pace = 0.01f;            // the owner's speed over 100
-  float lateStart = 0;           // the owner's clock for a late start
-  const Vec3* points = nullptr;  // the route's world points
-  uint32_t pointCount = 0;
-  uint32_t legs = 0;  // legs it may walk (the route's and its road's)
-  uint32_t leg = 0;   // the leg of the route walked last
+  float timer = 0;   // the owner's clock, seconds
+  uint32_t leg = 0;  // the leg of the route walked last
   /// Bits: the owner's in the low 16 (kOwnerBits), the engine's above.
   uint32_t flags = 0;
+  uint32_t seen = 0;
+  const MarchRoute* route = nullptr;
   MarchFrame* frame = nullptr;
 
   static constexpr uint32_t kOwnerBits = 0xffffu;
@@ -76,6 +93,8 @@ struct Marcher {
   static constexpr uint32_t kHidden = 1u << 18;      // the object itself is hidden
   static constexpr uint32_t kTakesPart = 1u << 19;   // in contacts
 };
+
+static_assert(sizeof(Marcher) <= 64, "a record fills at most a cache line");
 
 namespace Crowd {
 /// A run of records of one owner class, all to be stepped this frame.
@@ -92,7 +111,8 @@ struct Kind {
 };
 
 /// Puts the owner's object into the crowd with the walk of `start` (its
-/// place and its stand-in's turn come from the object). From then on the
+/// place and its stand-in's turn come from the object, its route is kept as
+/// the crowd's own copy of *start.route). From then on the
 /// owner's per-frame step is not called: step 3 calls kind.step for its
 /// record instead. False, and nothing done, when the object cannot march as
 /// a record: not in the scene, destroyed, with children made or to be made
@@ -104,6 +124,8 @@ bool Join(Component& owner, const Kind& kind, const Marcher& start);
 Marcher* Of(const SceneObject& o);
 /// The component that owns a record.
 Component* Owner(const Marcher& m);
+/// The record walks another route (or the same one with other numbers).
+void SetRoute(Marcher& m, const MarchRoute& route);
 /// Takes the object out of the crowd (see above); nothing when it is not in.
 void Leave(SceneObject& o);
 
@@ -120,11 +142,15 @@ inline const MarchFrame& FrameOf(const Marcher& m) {
   if (m.frame->moveEpoch != MoveEpoch()) RefreshFrame(*m.frame);
   return *m.frame;
 }
+/// Where a local position puts an object in a frame.
+inline Vec3 Place(const MarchFrame& f, const Vec3& local) {
+  return f.root ? local : PlaceBy(f.linear, f.pos, local);
+}
 /// The world position of a marcher's object, as SceneObject::position()
 /// reads it.
 inline Vec3 Position(const Marcher& m) {
   const MarchFrame& f = FrameOf(m);
-  return f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
+  return m.seen == f.version ? m.world : Place(f, m.local);
 }
 /// Moves the marcher toward a world point: the difference from where it
 /// stands, applied as SceneObject::translate would (along the object's own
@@ -132,13 +158,17 @@ inline Vec3 Position(const Marcher& m) {
 /// difference; a zero difference moves nothing.
 inline Vec3 MoveToward(Marcher& m, const Vec3& target) {
   const MarchFrame& f = FrameOf(m);
-  const Vec3 world = f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
+  const Vec3 world = m.seen == f.version ? m.world : Place(f, m.local);
   const Vec3 delta = target - world;
   if (delta != Vec3(0, 0, 0)) {
     const Vec3 next = world + f.turn * delta;
     m.local = f.root ? next : f.inverse.transformPoint(next);
+    m.world = Place(f, m.local);
     m.flags |= Marcher::kPlaceStale;
+  } else {
+    m.world = world;
   }
+  m.seen = f.version;
   return delta;
 }
 /// Turns the stand-in to the heading of (x, y): from then on the object's
@@ -151,7 +181,7 @@ inline void Face(Marcher& m, float x, float y) {
 /// Asks the memory for the route point a marcher walks next (a run of
 /// records steps faster when it asks a few records ahead).
 inline void Prefetch(const Marcher& m) {
-  if (m.leg < m.pointCount) __builtin_prefetch(m.points + m.leg);
+  if (m.leg < m.route->pointCount) __builtin_prefetch(m.route->points + m.leg);
 }
 /// The frame of an object that does not march (computed now, not kept), for
 /// an owner that walks the same way outside the crowd.

@@ -45,6 +45,7 @@ void Refresh(MarchFrame& f) {
   f.serial = pe.serial;
   f.read = true;
   f.boxShape = -1;
+  ++f.version;
 }
 
 bool Shown(MarchFrame& f) {
@@ -106,6 +107,39 @@ void CrowdTable::shapeInFrame(MarchFrame& f, int32_t shape) const {
   f.boxShape = shape;
 }
 
+size_t CrowdTable::RouteHash::operator()(const MarchRoute& r) const {
+  size_t h = std::hash<const void*>()(r.points);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(r.pointCount);
+  mix(r.legs);
+  mix(std::hash<float>()(r.legTime));
+  mix(std::hash<float>()(r.pace));
+  mix(std::hash<float>()(r.lateStart));
+  return h;
+}
+
+const MarchRoute* CrowdTable::routeFor(const MarchRoute& route) {
+  MarchRoute key = route;
+  key.refs = 0;
+  auto it = routes_.find(key);
+  if (it == routes_.end()) it = routes_.emplace(key, std::make_unique<MarchRoute>(key)).first;
+  ++it->second->refs;
+  return it->second.get();
+}
+
+void CrowdTable::release(const MarchRoute* route) {
+  if (!route) return;
+  auto it = routes_.find(*route);
+  if (it == routes_.end() || it->second.get() != route) return;
+  if (--it->second->refs == 0) routes_.erase(it);
+}
+
+void CrowdTable::setRoute(Marcher& m, const MarchRoute& route) {
+  const MarchRoute* old = m.route;
+  m.route = routeFor(route);
+  release(old);
+}
+
 int32_t CrowdTable::shapeOf(const SceneObject& o) {
   if (!o.shape()) return 0;
   const TriggerShape& s = *o.shape();
@@ -141,6 +175,8 @@ bool CrowdTable::join(Component& owner, const Crowd::Kind& kind, const Marcher& 
   m.flags = (start.flags & Marcher::kOwnerBits) | (o->active_ ? 0u : Marcher::kHidden) |
             (uint32_t(kindNumber(kind)) << kKindShift);
   m.frame = frameFor(o->parent_);
+  m.route = routeFor(start.route ? *start.route : MarchRoute{});
+  m.seen = 0;
   Touch t;
   t.handle = handle;
   t.shape = shapeOf(*o);
@@ -213,6 +249,7 @@ void CrowdTable::sync(const SceneObject& o) {
 void CrowdTable::place(const SceneObject& o, const Vec3& local) {
   Marcher& m = walk_[size_t(indexOf_[size_t(o.crowd_)])];
   m.local = local;
+  m.seen = 0;
   m.flags &= ~Marcher::kPlaceStale;
 }
 
@@ -289,6 +326,8 @@ void CrowdTable::bury(size_t i, std::vector<Component*>& returning) {
   touch_[i].handle = -1;
   release(m.frame);
   m.frame = &rootFrame_;
+  release(m.route);
+  m.route = nullptr;
   m.flags = kLeft | kGone | Marcher::kHidden;
   if (c.handle >= 0) {
     indexOf_[size_t(c.handle)] = -1;
@@ -408,6 +447,8 @@ bool Join(Component& owner, const Kind& kind, const Marcher& start) {
 Marcher* Of(const SceneObject& o) { return o.marching() ? TheCrowd().of(o) : nullptr; }
 
 Component* Owner(const Marcher& m) { return TheCrowd().owner(m); }
+
+void SetRoute(Marcher& m, const MarchRoute& route) { TheCrowd().setRoute(m, route); }
 
 void Leave(SceneObject& o) { TheCrowd().leave(o, false); }
 

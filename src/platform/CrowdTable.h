@@ -60,6 +60,8 @@ class CrowdTable {
   void sync(const SceneObject& o);
   /// The object was placed (setLocalPosition): the record follows.
   void place(const SceneObject& o, const Vec3& local);
+  /// The record walks another route.
+  void setRoute(Marcher& m, const MarchRoute& route);
   /// The object was shown or hidden itself.
   void noteShown(const SceneObject& o);
   /// The object's handlers for contact begins and ends changed.
@@ -100,7 +102,7 @@ class CrowdTable {
     MarchFrame& f = *m.frame;
     if (f.moveEpoch != Crowd::MoveEpoch()) Crowd::RefreshFrame(f);
     if (f.boxShape != t.shape) shapeInFrame(f, t.shape);
-    const Vec3 p = f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
+    const Vec3 p = m.seen == f.version ? m.world : Crowd::Place(f, m.local);
     // As MakeWorldShape works it out, with the parts that depend on the
     // shape and the frame alone worked out once.
     const float pos[3] = {p.x, p.y, p.z};
@@ -138,6 +140,8 @@ class CrowdTable {
   };
 
   MarchFrame* frameFor(const SceneObject* parent);
+  const MarchRoute* routeFor(const MarchRoute& route);
+  void release(const MarchRoute* route);
   friend class MarchContacts;
   void shapeInFrame(MarchFrame& f, int32_t shape) const;
   void release(MarchFrame* f);
@@ -167,6 +171,12 @@ class CrowdTable {
   std::vector<MarchFrame*> freeFrames_;
   std::unordered_map<const SceneObject*, MarchFrame*> frameOf_;
   MarchFrame rootFrame_;
+
+  // The routes walked, each kept once.
+  struct RouteHash {
+    size_t operator()(const MarchRoute& r) const;
+  };
+  std::unordered_map<MarchRoute, std::unique_ptr<MarchRoute>, RouteHash> routes_;
 
   std::vector<TriggerShape> shapes_;
   std::vector<std::vector<int32_t>> spills_;

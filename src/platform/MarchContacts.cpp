@@ -94,7 +94,17 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   begins_.clear();
   ends_.clear();
   clearHash(64);
-  occupants_.clear();
+  // The lists' entries, in a buffer that grows when full.
+  Occupant* occ = occupants_.data();
+  size_t listed = 0;
+  auto list = [&](int32_t& head, const WorldShape& w, int32_t who, int32_t cx, int32_t cz) {
+    if (listed == occupants_.size()) {
+      occupants_.resize(std::max<size_t>(256, 2 * occupants_.size()));
+      occ = occupants_.data();
+    }
+    occ[listed] = {w, who, cx, cz, head};
+    head = static_cast<int32_t>(listed++);
+  };
   large_.clear();
   largeMoving_.clear();
   // The moving shapes first: every marcher meets them in its cells.
@@ -107,8 +117,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     for (int32_t z = s.z0; z <= s.z1; ++z)
       for (int32_t x = s.x0; x <= s.x1; ++x) {
         int32_t& h = head(x, z);
-        occupants_.push_back({s.box, k, s.x0, s.z0, h});
-        h = static_cast<int32_t>(occupants_.size()) - 1;
+        list(h, s.box, k, s.x0, s.z0);
       }
   }
 
@@ -151,7 +160,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
       MarchFrame& f = *m.frame;
       if (f.moveEpoch != epoch) Crowd::RefreshFrame(f);
       if (f.boxShape != t.shape) crowd.shapeInFrame(f, t.shape);
-      const Vec3 p = f.root ? m.local : PlaceBy(f.linear, f.pos, m.local);
+      const Vec3 p = m.seen == f.version ? m.world : Crowd::Place(f, m.local);
       WorldShape& w = b.w;
       const float pos[3] = {p.x, p.y, p.z};
       for (int k = 0; k < 3; ++k) {
@@ -225,11 +234,9 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
         for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
           if (Meet(w, rest[k].w)) find(rest[k].slot);
         int32_t& h = heads[c];
-        const Occupant* occ = occupants_.data();
         for (int32_t k = h; k >= 0; k = occ[k].next)
           if (Meet(w, occ[k].w)) find(occ[k].who);
-        occupants_.push_back({w, self, x0, z0, h});
-        h = static_cast<int32_t>(occupants_.size()) - 1;
+        list(h, w, self, x0, z0);
       } else {
         for (int32_t z = z0; z <= z1; ++z)
           for (int32_t x = x0; x <= x1; ++x) {
@@ -249,13 +256,11 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
                 meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
             }
             int32_t& h = in ? heads[c] : head(x, z);
-            const Occupant* occ = occupants_.data();
             for (int32_t k = h; k >= 0; k = occ[k].next) {
               const Occupant& o = occ[k];
               if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
             }
-            occupants_.push_back({w, self, x0, z0, h});
-            h = static_cast<int32_t>(occupants_.size()) - 1;
+            list(h, w, self, x0, z0);
           }
       }
       if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {

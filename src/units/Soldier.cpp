@@ -125,18 +125,18 @@ void Soldier::onCopied(const CopyMap& m) {
 }
 
 void Soldier::setRoad(const std::vector<int>& roadx) {
-  if (roadx.empty()) {
+  if (roadx.empty())
     Road.clear();
-    if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr) m->legs = 0;
-    return;
-  }
-  if (Road.empty()) {
+  else if (Road.empty())
     Road = SharedRoad(roadx);
-    return;
+  else
+    Road.append(roadx.rbegin(), roadx.rend());
+  // A marching soldier walks as far as its road now goes.
+  if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr) {
+    MarchRoute route = *m->route;
+    route.legs = std::min(static_cast<uint32_t>(Road.size()), route.pointCount);
+    Crowd::SetRoute(*m, route);
   }
-  Road.append(roadx.rbegin(), roadx.rend());
-  if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr)
-    m->legs = std::min(static_cast<uint32_t>(Road.size()), m->pointCount);
 }
 
 void Soldier::SetCamp(const std::string& camp1) {
@@ -263,23 +263,25 @@ void Soldier::Start() {
   object()->setTag(CampTagOf(camp));
   // Marches as a record of the crowd while nothing needs its own object.
   marchedRoute_ = roadCenter;
-  Crowd::Join(*this, kMarch, OwnWalk());
+  MarchRoute route;
+  Crowd::Join(*this, kMarch, OwnWalk(route));
 }
 
 const Crowd::Kind Soldier::kMarch{&Soldier::MarchAll, &Soldier::LeftCrowd, &Soldier::GetAngle};
 
-Marcher Soldier::OwnWalk() const {
+Marcher Soldier::OwnWalk(MarchRoute& route) const {
+  const SharedList<Vec3>& points = object()->marching() ? marchedRoute_ : roadCenter;
+  route.points = points.begin();
+  route.pointCount = static_cast<uint32_t>(points.size());
+  route.legs = std::min(static_cast<uint32_t>(Road.size()), route.pointCount);
+  route.legTime = oneTime;
+  route.pace = moveSpeed / 100.0f;
+  route.lateStart = -0.15f / moveSpeed;
   Marcher m;
   m.local = object()->localPosition();
   m.timer = m_timer.own_;
-  m.legTime = oneTime;
-  m.pace = moveSpeed / 100.0f;
-  m.lateStart = -0.15f / moveSpeed;
-  const SharedList<Vec3>& points = object()->marching() ? marchedRoute_ : roadCenter;
-  m.points = points.begin();
-  m.pointCount = static_cast<uint32_t>(points.size());
-  m.legs = std::min(static_cast<uint32_t>(Road.size()), m.pointCount);
   m.flags = lateStartChecked ? kLateStartChecked : 0;
+  m.route = &route;
   return m;
 }
 
@@ -325,18 +327,20 @@ bool Soldier::Target(Marcher& m, float dt, Vec3& target) {
   // comes back to exactly 0, and a second delay would follow, and another.
   if (!(m.flags & kLateStartChecked)) {
     m.flags |= kLateStartChecked;
-    if (m.timer == 0 && m.local != Vec3(0, 0, 0)) m.timer = m.lateStart;
+    if (m.timer == 0 && m.local != Vec3(0, 0, 0)) m.timer = m.route->lateStart;
   }
   m.timer += dt;
+  const MarchRoute& r = *m.route;
   // Neither a road nor a route, or the end of either: the soldier stands.
-  if (m.timer < 0 || m.legs == 0) return false;
-  const int k = static_cast<int>(std::floor(m.timer / m.legTime));
-  if (k >= static_cast<int>(m.legs)) return false;
+  if (m.timer < 0 || r.legs == 0) return false;
+  const int k = static_cast<int>(std::floor(m.timer / r.legTime));
+  if (k >= static_cast<int>(r.legs)) return false;
   m.leg = static_cast<uint32_t>(k);
   // Movement per hundredth of a second along leg k (none past the last point).
-  const Vec3 step = k < static_cast<int>(m.pointCount) - 1 ? (m.points[k + 1] - m.points[k]) * m.pace
-                                                           : Vec3(0, 0, 0);
-  target = m.points[k] + step * FmodNear(m.timer * 100.0f, m.legTime * 100.0f, k);
+  const Vec3* p = r.points;
+  const Vec3 step =
+      k < static_cast<int>(r.pointCount) - 1 ? (p[k + 1] - p[k]) * r.pace : Vec3(0, 0, 0);
+  target = p[k] + step * FmodNear(m.timer * 100.0f, r.legTime * 100.0f, k);
   return true;
 }
 
@@ -371,7 +375,8 @@ void Soldier::Update(float dt) {
   // Outside the crowd: the same walk on the soldier's own numbers, then the
   // heading and the place onto its object (many soldiers march at once:
   // unchanged transforms are left untouched).
-  Marcher m = OwnWalk();
+  MarchRoute route;
+  Marcher m = OwnWalk(route);
   Vec3 target;
   const bool walks = Target(m, dt, target);
   m_timer.own_ = m.timer;

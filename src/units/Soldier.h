@@ -154,8 +154,8 @@ class Soldier : public ComponentOf<Soldier> {
   static bool Target(Marcher& m, float dt, Vec3& target);
   // The second half: the move toward the point and its heading.
   static void Arrive(Marcher& m, const Vec3& target);
-  // The walk as this soldier's own numbers (outside the crowd).
-  Marcher OwnWalk() const;
+  // The walk as this soldier's own numbers, on a route filled in here.
+  Marcher OwnWalk(MarchRoute& route) const;
   // Halts for good (isstop) and leaves the crowd.
   void Halt();
   // Puts the camp's skin model under "Model", turned to the heading.
