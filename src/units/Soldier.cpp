@@ -333,7 +333,10 @@ bool Soldier::Target(Marcher& m, float dt, Vec3& target) {
   const MarchRoute& r = *m.route;
   // Neither a road nor a route, or the end of either: the soldier stands.
   if (m.timer < 0 || r.legs == 0) return false;
-  const int k = static_cast<int>(std::floor(m.timer / r.legTime));
+  // The leg walked now (a whole part: for a quotient of at least 0 the
+  // conversion itself, without the library's floor).
+  const float legs = m.timer / r.legTime;
+  const int k = legs >= 0 ? static_cast<int>(legs) : static_cast<int>(std::floor(legs));
   if (k >= static_cast<int>(r.legs)) return false;
   m.leg = static_cast<uint32_t>(k);
   // Movement per hundredth of a second along leg k (none past the last point).
