@@ -322,6 +322,7 @@ void ContactTable::leave(int32_t k) {
 void ContactTable::findHits(std::vector<Hit>& out) {
   out.clear();
   movingPairs(out);
+  if (inTable_ == 0) return;  // nothing rests
   for (int32_t k : moving_) restingPairs(k, out);
 }
 
@@ -394,17 +395,24 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
   // A grid over the moving shapes alone, in the ground plane. Cell edge:
   // twice the mean shape extent, so most shapes cover one or two cells per
   // axis; larger when the grid would have far more cells than shapes.
+  // The boxes first, in one array: the slots lie all over the table.
   float lo[2] = {kFar, kFar}, hi[2] = {-kFar, -kFar};
   double extent[2] = {0, 0};
-  for (int32_t k : moving_) {
-    const Slot& s = slots_[size_t(k)];
-    if (s.large) continue;
+  moved_.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const Slot& s = slots_[size_t(moving_[size_t(i)])];
+    moved_[size_t(i)] = s.box;
+    if (s.large) {
+      moved_[size_t(i)].sphere |= kLargeBit;
+      continue;
+    }
     for (int a = 0; a < 2; ++a) {
       lo[a] = std::min(lo[a], s.box.mn[2 * a]);
       hi[a] = std::max(hi[a], s.box.mx[2 * a]);
       extent[a] += s.box.mx[2 * a] - s.box.mn[2 * a];
     }
   }
+  const WorldShape* boxes = moved_.data();
   float cellSize = float(std::max(extent[0], extent[1]) * 2.0 / n);
   if (!(cellSize > 1e-6f)) cellSize = 1e-6f;
   int32_t nx = 1, ny = 1;
@@ -424,17 +432,17 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
   gridStart_.assign(size_t(nx) * ny + 1, 0);
   int32_t* start = gridStart_.data();
   for (int i = 0; i < n; ++i) {
-    const Slot& s = slots_[size_t(moving_[size_t(i)])];
+    const WorldShape& b = boxes[i];
     int32_t* r = &gridRange_[size_t(i) * 4];
-    if (s.large) {
+    if (b.sphere & kLargeBit) {
       gridBig_.push_back(i);
       r[0] = -1;
       continue;
     }
-    r[0] = std::min(FastFloor((s.box.mn[0] - lo[0]) * inv), nx - 1);
-    r[1] = std::min(FastFloor((s.box.mx[0] - lo[0]) * inv), nx - 1);
-    r[2] = std::min(FastFloor((s.box.mn[2] - lo[1]) * inv), ny - 1);
-    r[3] = std::min(FastFloor((s.box.mx[2] - lo[1]) * inv), ny - 1);
+    r[0] = std::min(FastFloor((b.mn[0] - lo[0]) * inv), nx - 1);
+    r[1] = std::min(FastFloor((b.mx[0] - lo[0]) * inv), nx - 1);
+    r[2] = std::min(FastFloor((b.mn[2] - lo[1]) * inv), ny - 1);
+    r[3] = std::min(FastFloor((b.mx[2] - lo[1]) * inv), ny - 1);
     if ((r[1] - r[0] + 1) * (r[3] - r[2] + 1) > kMaxCells) {
       gridBig_.push_back(i);
       r[0] = -1;
@@ -452,14 +460,16 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
   for (int i = 0; i < n; ++i) {
     const int32_t* r = &gridRange_[size_t(i) * 4];
     if (r[0] < 0) continue;
-    const WorldShape& b = slots_[size_t(moving_[size_t(i)])].box;
+    const WorldShape& b = boxes[i];
     const GridEntry e{b.mn[0], b.mx[0], b.mn[2], b.mx[2], i, r[0], r[2]};
     for (int32_t y = r[2]; y <= r[3]; ++y)
       for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
   auto hit = [&](int i, int j) {
-    const int32_t a = moving_[size_t(i)], b = moving_[size_t(j)];
-    if (ShapesMeet(slots_[size_t(a)].box, slots_[size_t(b)].box)) out.push_back({a, b});
+    WorldShape a = boxes[i], b = boxes[j];
+    a.sphere &= ~kLargeBit;
+    b.sphere &= ~kLargeBit;
+    if (ShapesMeet(a, b)) out.push_back({moving_[size_t(i)], moving_[size_t(j)]});
   };
   for (int32_t y = 0; y < ny; ++y) {
     for (int32_t x = 0; x < nx; ++x) {

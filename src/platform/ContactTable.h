@@ -257,6 +257,8 @@ class ContactTable {
     int32_t c0, c1;            // the cell of the box's low corner
   };
   std::vector<int32_t> gridRange_, gridStart_, gridFill_, gridBig_;
+  std::vector<WorldShape> moved_;  // their boxes, in the order of moving_
+  static constexpr uint32_t kLargeBit = 2;  // in moved_[i].sphere: a large shape
   std::vector<GridEntry> gridEntries_;
   // Or, for fewer of them, a sweep along x.
   struct SweepEntry {
