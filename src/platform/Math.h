@@ -40,12 +40,13 @@ struct Color {
 };
 
 /// std::fmod(x, y) for floats, the same value to the bit, without the
-/// library's long path in the common case 0 <= x < 2^23 * y: the remainder
+/// library's long path in the common case 0 <= x < 2^23 * y, y finite: the remainder
 /// x - n * y with n the whole part of x / y is exact in double (n * y needs
 /// at most 48 bits and the remainder fewer than y has), and a quotient that
 /// rounded up to the next whole number shows as a negative remainder.
 inline float Fmod(float x, float y) {
-  if (x >= 0 && y > 0 && x < y * 8388608.0f) {
+  if (x >= 0 && y > 0 && y <= 3.4e38f && x < y * 8388608.0f) {
+    if (x < y) return x;
     const double xd = x, yd = y;
     const double n = static_cast<double>(static_cast<int64_t>(xd / yd));
     double r = xd - n * yd;
@@ -60,7 +61,8 @@ inline float Fmod(float x, float y) {
 /// at least y the remainder has no more bits than y has). Any other guess
 /// falls back to Fmod.
 inline float FmodNear(float x, float y, int64_t guess) {
-  if (!(x >= 0 && y > 0 && x < y * 8388608.0f) || guess < 0 || guess > (int64_t(1) << 23))
+  if (!(x >= 0 && y > 0 && y <= 3.4e38f && x < y * 8388608.0f) || guess < 0 ||
+      guess > (int64_t(1) << 23))
     return std::fmod(x, y);
   if (x < y) return x;
   const double xd = x, yd = y;
