@@ -26,6 +26,10 @@ add_custom_target(tintwar_desktop_icons ALL DEPENDS ${TINTWAR_ICON_FILES})
 
 install(TARGETS tintwar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tintwar/data)
+# What the build baked into its data folder (the font, pictures and sounds),
+# so the installed game does not make them at every start.
+install(FILES "${CMAKE_BINARY_DIR}/data/font.sdf" "${CMAKE_BINARY_DIR}/data/content.bin"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tintwar/data OPTIONAL)
 install(FILES packaging/${TINTWAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${TINTWAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${TINTWAR_ICON_SIZES})

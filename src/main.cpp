@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -14,6 +15,8 @@
 
 #include "app/HeadlessGame.h"
 #include "app/LevelChecker.h"
+#include "app/LevelMaker.h"
+#include "app/LevelRater.h"
 #include "app/Options.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
@@ -72,6 +75,7 @@ int RefuseCommandLine(const std::string& error) {
 int RunHeadless(const Options& o) {
   HeadlessOptions h;
   h.autoplay = o.autoplay;
+  if (std::optional<BotStrength> bot = BotStrength::Named(o.bot)) h.bot = *bot;
   h.level = o.level;
   h.seed = o.seed;
   h.dt = o.dt;
@@ -126,10 +130,31 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  Log::SetVerbose(o.verbose);
   DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir : DefaultDataFolder(argv[0]));
 
   // The checker reads level files only: no store, no random numbers.
-  if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout);
+  if (o.checkLevels) return RunLevelChecker(o.checkPaths, std::cout, o.strict);
+  if (o.generateLevel > 0 || !o.retune.empty()) {
+    MakeCommand make;
+    make.level = o.generateLevel;
+    make.seed = o.seed;
+    make.out = o.out;
+    make.tune = o.tune;
+    make.seeds = o.seeds;
+    make.workers = o.jobs;
+    return o.retune.empty() ? RunLevelMaker(make, std::cout, std::cerr)
+                            : RunLevelRetune(o.retune, make, std::cout, std::cerr);
+  }
+  // The rater plays with a store in memory only: rating writes no progress.
+  if (o.rateLevels) {
+    RateCommand rate;
+    rate.paths = o.ratePaths;
+    rate.seeds = o.seeds;
+    rate.workers = o.jobs;
+    rate.json = o.json;
+    return RunLevelRater(rate, std::cout, std::cerr);
+  }
 
   const std::string saveFolder = !o.saveDir.empty() ? o.saveDir : DefaultStoreFolder();
   Store::Open(saveFolder);

@@ -68,7 +68,11 @@ int EnemyAI::GetNum(SceneObject* building) const {
   SceneObject* text = building->findChild("Text");
   if (!text) return 999;
   if (!text->label()) return 0;
-  return std::atoi(text->label()->text.c_str());
+  // Labels hold what SetCount wrote, an int; anything else reads as 0.
+  int value = 0;
+  const std::string& t = text->label()->text;
+  std::from_chars(t.data(), t.data() + t.size(), value);
+  return value;
 }
 
 void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool on_off) {
@@ -118,10 +122,31 @@ void EnemyAI::VideoHand(const Vec3& vector) {
 }
 
 void EnemyAI::Start() {
-  // The scripted mode is tied to the level this component first meets.
-  int level = PlayerData::GetInstance().getLevelInfo();
-  if (level == 91 || level >= 95) isaiaction = true;
+  ChooseMode();
   SetSkin();
+}
+
+void EnemyAI::ChooseMode() {
+  // Chosen anew for every level built: a slot that met level 91 first would
+  // otherwise carry its finished script into every later level it holds,
+  // and those levels' camps would never give an order.
+  const int level = PlayerData::GetInstance().getLevelInfo();
+  isaiaction = level == 91 || level >= 95;
+  aswriteaction.clear();
+  aitime = 0;
+  aimax = 0;
+  ainumst = {0, 0, 0};
+}
+
+bool EnemyAI::ScriptOver() const {
+  if (aitime == 0) return false;  // not loaded yet: the first frame loads it
+  const size_t tracks = std::min<size_t>(aswriteaction.size(), ainumst.size());
+  for (size_t k = 0; k < tracks; ++k) {
+    const int n = ainumst[k];
+    if (n < aimax && n < static_cast<int>(aswriteaction[k].size()) && aswriteaction[k][n][0] != 0)
+      return false;
+  }
+  return true;
 }
 
 void EnemyAI::Update(float dt) {
@@ -136,8 +161,21 @@ void EnemyAI::Update(float dt) {
   }
 
   if (isaiaction) {
-    AIAction(dt);
-    return;
+    if (!ScriptOver()) {
+      AIAction(dt);
+      if (ScriptOver()) {
+        // The opening is over. Scripted orders still under way count as the
+        // camps' running orders from now on, so that each camp keeps to its
+        // limit and the count falls back to zero as they end.
+        actionNum = {0, 0, 0};
+        for (const ObjectRef& house : houseVector) {
+          const EnemySquar* squar = house ? house->getComponent<EnemySquar>() : nullptr;
+          if (squar && squar->actionAI) ChangeActionNum(CampNumber(house->tag()), 1);
+        }
+        Events::Report("script_over", {{"clock", aitime}});
+      }
+      return;
+    }
   }
 
   if (numLimit == 0) numLimit = GameData::GetInstance().GetNumLimit(2);
@@ -170,6 +208,7 @@ void EnemyAI::clear() {
   isBest = 100;
   StartTime = 2;
   endHandled = false;
+  ChooseMode();
 }
 
 void EnemyAI::SetSkin() {
@@ -217,7 +256,7 @@ void EnemyAI::DecisionPass(int c) {
   auto cost = [&](SceneObject* candidate) {
     std::vector<int> p = astar.FindPath(s, Coordinate(candidate));
     if (p.empty()) return 999;
-    return GetNum(candidate) + static_cast<int>(p.size());
+    return SaturatingAdd(GetNum(candidate), static_cast<int>(p.size()));
   };
 
   if (aimFort) {
@@ -274,7 +313,7 @@ void EnemyAI::DecisionPass(int c) {
   if (p.size() < 2) return;
 
   const int targetNum = GetNum(target);
-  const bool worth = sourceNum > targetNum + static_cast<int>(p.size());
+  const bool worth = sourceNum > SaturatingAdd(targetNum, static_cast<int>(p.size()));
   const bool rage = RageTime < 0 && static_cast<float>(sourceNum) >= numLimit;
   if (!worth && !rage) return;
 

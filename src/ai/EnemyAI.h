@@ -43,7 +43,8 @@ class EnemyAI : public ComponentOf<EnemyAI> {
   std::vector<ObjectRef> fortCamp;        ///< scratch: buildings tagged "Fort"
   std::vector<ObjectRef> enemyCamp;       ///< scratch: every other building
 
-  // --- scripted mode (levels 91 and 95 up)
+  // --- scripted mode (levels 91 and 95 up): the camps open with a fixed
+  // script; once every track of it is finished they decide for themselves.
   ScriptTable aswriteaction;            ///< the level's script, a fresh copy per load
   float aitime = 0;                     ///< script clock, seconds; 0: table not loaded
   int aimax = 0;                        ///< steps per track
@@ -63,8 +64,16 @@ class EnemyAI : public ComponentOf<EnemyAI> {
   /// Registers a building or fort; called by map construction.
   void AddHouse(SceneObject* house);
   /// Prepares for a new level or a replay: new skins, counts and timers reset,
-  /// registry emptied, fight flag off. Scripted-mode fields stay.
+  /// registry emptied, fight flag off, and the scripted mode chosen afresh
+  /// for the level about to be built (ChooseMode).
   void clear();
+  /// Turns the scripted mode on for levels 91 and 95 up and off for the
+  /// others, with the script from its start: a level plays its opening
+  /// whenever it is built, whatever level this slot met first.
+  void ChooseMode();
+  /// True once the level's script has no step left to run (at once for a
+  /// level without a table): the camps then decide for themselves.
+  bool ScriptOver() const;
   /// The end check, called after every capture that involves the player.
   void IsEnd();
   /// Adds num to the running orders of camp number camp (2..4; others ignored).

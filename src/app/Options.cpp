@@ -6,11 +6,17 @@
 #include <limits>
 #include <system_error>
 
+#include "flow/PlayerData.h"
+
 namespace {
 
 // Frames are cut at a third of a second by the engine's clock, so a longer
 // --dt would silently run a different game than the one asked for.
 constexpr double kLongestDt = 1.0 / 3.0 + 1e-6;
+// The game's clocks and timers are single-precision sums of frame times: a
+// frame much shorter than a millisecond stops adding to a clock that has run
+// for a few minutes (or becomes 0 as a float), and a run would never end.
+constexpr float kShortestDt = 0.001f;
 
 template <typename T>
 bool ReadWhole(const std::string& text, T& out) {
@@ -78,8 +84,9 @@ const std::vector<OptionRule>& Rules() {
       {"--dt", true,
        [](Options& o, const std::string& v) {
          double dt = 0;
-         if (!ReadReal(v, dt) || dt <= 0 || dt > kLongestDt)
-           return "--dt: '" + v + "' is not a frame time above 0 and at most 1/3 s";
+         // Checked as the float the game will step with, not as the double read.
+         if (!ReadReal(v, dt) || !(float(dt) >= kShortestDt) || dt > kLongestDt)
+           return "--dt: '" + v + "' is not a frame time from 0.001 s to 1/3 s";
          o.dt = float(dt);
          return std::string();
        }},
@@ -95,11 +102,18 @@ const std::vector<OptionRule>& Rules() {
       {"--save-dir", true,
        [](Options& o, const std::string& v) { return NotEmpty("--save-dir", v, o.saveDir); }},
       {"--check-levels", false, Flag(&Options::checkLevels)},
+      {"--strict", false, Flag(&Options::strict)},
       {"--autoplay", false, Flag(&Options::autoplay)},
       {"--levels", true,
        [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
       {"--level", true,
-       [](Options& o, const std::string& v) { return PositiveInt("--level", v, o.level); }},
+       [](Options& o, const std::string& v) {
+         std::string error = PositiveInt("--level", v, o.level);
+         if (error.empty() && o.level > PlayerData::kHighestLevel)
+           error = "--level: '" + v + "' is above the highest level number, " +
+                   std::to_string(PlayerData::kHighestLevel);
+         return error;
+       }},
       {"--trace", true,
        [](Options& o, const std::string& v) { return NotEmpty("--trace", v, o.trace); }},
       {"--screenshot", true,
@@ -135,7 +149,32 @@ const std::vector<OptionRule>& Rules() {
          return std::string();
        }},
       {"--fullscreen", false, Flag(&Options::fullscreen)},
+      {"--verbose", false, Flag(&Options::verbose)},
       {"--bench-render", false, Flag(&Options::benchRender)},
+      {"--rate-levels", false, Flag(&Options::rateLevels)},
+      {"--generate-level", true,
+       [](Options& o, const std::string& v) {
+         return PositiveInt("--generate-level", v, o.generateLevel);
+       }},
+      {"--out", true, [](Options& o, const std::string& v) { return NotEmpty("--out", v, o.out); }},
+      {"--tune", false, Flag(&Options::tune)},
+      {"--retune", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--retune", v, o.retune); }},
+      {"--seeds", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--seeds", v, o.seeds); }},
+      {"--json", true,
+       [](Options& o, const std::string& v) { return NotEmpty("--json", v, o.json); }},
+      {"--jobs", true,
+       [](Options& o, const std::string& v) { return PositiveInt("--jobs", v, o.jobs); }},
+      {"--bot", true,
+       [](Options& o, const std::string& v) {
+         for (const char* b : {"sharp", "casual", "patient"})
+           if (v == b) {
+             o.bot = v;
+             return std::string();
+           }
+         return "--bot: '" + v + "' is not one of sharp, casual, patient";
+       }},
   };
   return rules;
 }
@@ -156,15 +195,49 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
     return false;
   };
   int modes = int(o.checkLevels) + int(o.headless) + int(!o.screenshot.empty()) +
-              int(o.benchRender) + int(!o.selfTest.empty());
+              int(o.benchRender) + int(!o.selfTest.empty()) + int(o.rateLevels) +
+              int(o.generateLevel > 0) + int(!o.retune.empty());
   if (modes > 1)
-    return "choose one of --check-levels, --headless, --screenshot, --bench-render and --selftest";
+    return "choose one of --check-levels, --rate-levels, --generate-level, --retune, "
+           "--headless, --screenshot, --bench-render and --selftest";
+
+  if (o.generateLevel > 0) {
+    for (const std::string& g : given)
+      if (g != "--generate-level" && g != "--seed" && g != "--out" && g != "--tune" &&
+          g != "--seeds" && g != "--jobs")
+        return g + " does not go with --generate-level";
+    if ((has("--seeds") || has("--jobs")) && !o.tune)
+      return "--seeds and --jobs go with --generate-level only with --tune";
+    return {};
+  }
+  if (!o.retune.empty()) {
+    for (const std::string& g : given)
+      if (g != "--retune" && g != "--out" && g != "--seeds" && g != "--jobs" && g != "--data-dir")
+        return g + " does not go with --retune";
+    return {};
+  }
+  for (const char* name : {"--out", "--tune"})
+    if (has(name)) return std::string(name) + " works only with --generate-level";
 
   if (o.checkLevels) {
     for (const std::string& g : given)
-      if (g != "--check-levels" && g != "--data-dir") return g + " does not go with --check-levels";
+      if (g != "--check-levels" && g != "--data-dir" && g != "--strict" && g != "--verbose")
+        return g + " does not go with --check-levels";
     return {};
   }
+  if (o.rateLevels) {
+    for (const std::string& g : given)
+      if (g != "--rate-levels" && g != "--data-dir" && g != "--seeds" && g != "--json" &&
+          g != "--jobs")
+        return g + " does not go with --rate-levels";
+    return {};
+  }
+  for (const char* name : {"--seeds", "--json", "--jobs"})
+    if (has(name)) return std::string(name) + " works only with --rate-levels";
+  if (o.strict) return "--strict works only with --check-levels";
+  if (has("--bot") && (!o.autoplay || !o.headless))
+    return "--bot works only with --headless --autoplay";
+
   const bool screenshot = !o.screenshot.empty();
   for (const char* name : {"--seconds", "--dt", "--levels", "--trace"})
     if (has(name) && !o.headless) return std::string(name) + " works only with --headless";
@@ -206,9 +279,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // Level files to check follow --check-levels up to the next option.
-    if (o.checkLevels && given.back() == "--check-levels" && arg.rfind("--", 0) != 0) {
-      o.checkPaths.push_back(arg);
+    // Level files to check or rate: every argument that is no option after
+    // --check-levels or --rate-levels.
+    if (arg.rfind("--", 0) != 0 && (o.checkLevels || o.rateLevels)) {
+      (o.checkLevels ? o.checkPaths : o.ratePaths).push_back(arg);
       continue;
     }
     if (arg.rfind("--", 0) != 0) return fail("unexpected argument '" + arg + "'");
@@ -241,13 +315,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageLine() {
-  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay] "
+  return "usage: tintwar [--headless [--seconds S | --frames N] [--dt SECONDS] [--autoplay "
+         "[--bot NAME]] "
          "[--levels N]"
          " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay] [--screenshot-scene S]]"
          " [--bench-render] "
-         "[--fullscreen] [--window-size WxH] [--debug-panel]"
-         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [FILE or DIR "
-         "...]] [--help]";
+         "[--fullscreen] [--window-size WxH] [--debug-panel] [--verbose]"
+         " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
+         "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]]"
+         " [--generate-level N [--seed N] [--out FILE] [--tune [--seeds N] [--jobs N]]]"
+         " [--retune FILE [--out FILE] [--seeds N] [--jobs N]] [--help]";
 }
 
 std::string HelpText() {
@@ -260,8 +337,9 @@ std::string HelpText() {
          "                       (no limit given: stop after 600 s of game time)\n"
          "  --seconds S          stop a headless run after S seconds of game time\n"
          "  --frames N           stop after N frames (headless or screenshot)\n"
-         "  --dt SECONDS         frame time of a headless run (default 1/60, at most 1/3)\n"
+         "  --dt SECONDS         frame time of a headless run (default 1/60; 0.001 to 1/3)\n"
          "  --autoplay           the built-in player bot plays (headless or screenshot)\n"
+         "  --bot NAME           with --autoplay: how well it plays (sharp, casual, patient)\n"
          "  --levels N           stop a headless run after N finished levels\n"
          "  --trace FILE         write the events of a headless run to FILE as JSON lines\n"
          "  --level N            start at level N, which becomes the level being played\n"
@@ -279,11 +357,30 @@ std::string HelpText() {
          "  --window-size WxH    window size in screen points (default 540x960)\n"
          "  --debug-panel        let F1 (or a tap just above the level label) open the\n"
          "                       designers' debug panel; F1 again closes it\n"
+         "  --verbose            also log the level designers' detail (one line per wall\n"
+         "                       cell at each level build)\n"
          "  --bench-render       render benchmark: frames a second, draw calls, peak memory\n"
          "  --check-levels [FILE or DIR ...]\n"
          "                       check level files (default: the data folder's maps);\n"
          "                       exit 1 when any file is refused\n"
+         "  --strict             with --check-levels: also refuse levels that can never\n"
+         "                       end (no building of yours, nothing to capture, a\n"
+         "                       building no path reaches); without it they get a warning\n"
+         "  --rate-levels [FILE or DIR ...]\n"
+         "                       play each level headless with the bot in three strengths\n"
+         "                       and idle, and print win rates, times and losses per level\n"
+         "  --seeds N            with --rate-levels: runs per bot (seeds 1 to N, default 40)\n"
+         "  --json FILE          with --rate-levels: also write the figures to FILE as JSON\n"
+         "  --jobs N             with --rate-levels: worker processes (default: one per core)\n"
+         "  --generate-level N   lay out level N of the campaign's plan from --seed and\n"
+         "                       write it to standard output or --out FILE\n"
+         "  --tune               with --generate-level: scan its difficulty with the rater\n"
+         "                       and keep the version closest to the campaign's curve\n"
+         "  --retune FILE        scan a level file's six tuning numbers (its board kept)\n"
+         "                       and write the version closest to the curve to --out\n"
          "  --help               show this text\n"
          "\n"
-         "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";
+         "Exit codes: 0 done; 1 a level file was refused, no level to play, or an output\n"
+         "(--trace, --screenshot) could not be written; 2 bad command line, or an output\n"
+         "path that is not a regular file.\n";
 }

@@ -30,6 +30,8 @@ struct Options {
   /// Check level files instead of playing; checkPaths empty: the shipped maps.
   bool checkLevels = false;
   std::vector<std::string> checkPaths;
+  /// The checker also refuses levels that can never end.
+  bool strict = false;
   /// The built-in player bot plays (headless or screenshot).
   bool autoplay = false;
   /// Stop a headless run after this many finished levels (0: no limit).
@@ -55,6 +57,27 @@ struct Options {
   bool fullscreen = false;
   /// Run the render benchmark and print its figures.
   bool benchRender = false;
+  /// Log the level designers' detail lines too (Log::Detail).
+  bool verbose = false;
+  /// Rate level files instead of playing; ratePaths empty: the shipped maps.
+  bool rateLevels = false;
+  std::vector<std::string> ratePaths;
+  /// Runs per bot strength of the rater (seeds 1 to N).
+  int seeds = 40;
+  /// Also write the rater's figures as JSON to this file.
+  std::string json;
+  /// Worker processes of the rater (0: one per core).
+  int jobs = 0;
+  /// Strength of the player bot with --autoplay (sharp, casual, patient).
+  std::string bot = "sharp";
+  /// Generate the level of this number from the campaign's plan (0: no).
+  int generateLevel = 0;
+  /// Where the generated level goes (empty: standard output).
+  std::string out;
+  /// Tune the generated level with the rater.
+  bool tune = false;
+  /// Tune this level file's six numbers with the rater (empty: no).
+  std::string retune;
 };
 
 /// The screens --screenshot-scene reaches: the start, fight, win, lose and

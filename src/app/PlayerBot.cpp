@@ -1,5 +1,8 @@
 #include "app/PlayerBot.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "ai/EnemyAI.h"
@@ -13,12 +16,49 @@
 #include "units/OurSquar.h"
 #include "units/SquarCore.h"
 
+BotStrength BotStrength::Sharp() { return BotStrength{}; }
+
+BotStrength BotStrength::Casual() {
+  BotStrength s;
+  s.name = "casual";
+  s.reaction = 1.5;
+  s.reactionSpread = 0.5;
+  s.spareTroops = 0;
+  s.misjudge = 0.1f;
+  return s;
+}
+
+BotStrength BotStrength::Patient() {
+  BotStrength s;
+  s.name = "patient";
+  s.waitForFull = true;
+  return s;
+}
+
+std::optional<BotStrength> BotStrength::Named(const std::string& name) {
+  if (name == "sharp") return Sharp();
+  if (name == "casual") return Casual();
+  if (name == "patient") return Patient();
+  return std::nullopt;
+}
+
+const std::vector<std::string>& BotStrength::Names() {
+  static const std::vector<std::string> names = {"sharp", "casual", "patient"};
+  return names;
+}
+
+PlayerBot::PlayerBot(HeadlessDriver& driver, const BotStrength& strength, uint64_t seed)
+    : spareTroops(strength.spareTroops), strength(strength), seed(seed), driver_(driver) {}
+
 namespace {
 
 int Count(const SceneObject* building) {
   const SceneObject* text = building->findChild("Text");
   if (!text || !text->label()) return 0;
-  return std::atoi(text->label()->text.c_str());
+  int value = 0;
+  const std::string& t = text->label()->text;
+  std::from_chars(t.data(), t.data() + t.size(), value);
+  return value;
 }
 
 // Soldiers lost on the way: the first soldier that steps onto a tile of
@@ -180,21 +220,26 @@ PlayerBot::Plan PlayerBot::Choose() const {
   int bestTroops = -1;
   SceneObject* cheapest = nullptr;
   int cheapestCost = 1 << 30;
+  const float ownLimit = GameData::GetInstance().GetNumLimit(1);
   for (SceneObject* s : own) {
     if (busy(s)) continue;
-    const int troops = Count(s);
+    const int troops = SeenCount(s);
+    // A patient player lets a building fill up before it attacks with it.
+    const bool mayAttack = !strength.waitForFull || static_cast<float>(troops) >= ownLimit - 1;
     for (SceneObject* t : foreign) {
       std::vector<int> path = astar.FindPath(NodeIdOf(*s), NodeIdOf(*t));
       if (path.size() < 2) continue;
-      const int count = Count(t);
-      const int cost = count + TileLoss(path);
+      const int count = SeenCount(t);
+      const int cost = SaturatingAdd(count, TileLoss(path));
       if (cost < cheapestCost) {
         cheapestCost = cost;
         cheapest = t;
       }
-      const int need =
-          cost + 1 + static_cast<int>(Growth(t, count, path.size(), troops)) + spareTroops;
-      if (troops < need) continue;
+      // Huge counts and rise speeds (a level may hold a million troops) stay
+      // inside an int: the estimate saturates rather than wrapping.
+      const int growth = SaturatingInt(Growth(t, count, path.size(), troops));
+      const int need = SaturatingAdd(SaturatingAdd(cost, 1), SaturatingAdd(growth, spareTroops));
+      if (troops < need || !mayAttack) continue;
       if (need < bestNeed || (need == bestNeed && troops > bestTroops)) {
         bestNeed = need;
         bestTroops = troops;
@@ -218,18 +263,45 @@ PlayerBot::Plan PlayerBot::Choose() const {
     }
   }
   if (!front) return plan;
-  const float limit = GameData::GetInstance().GetNumLimit(1);
   int most = -1;
   for (SceneObject* s : own) {
     if (s == front || busy(s)) continue;
-    const int troops = Count(s);
-    if (static_cast<float>(troops) < limit - 1 || troops <= most) continue;
+    const int troops = SeenCount(s);
+    if (static_cast<float>(troops) < ownLimit - 1 || troops <= most) continue;
     if (astar.FindPath(NodeIdOf(*s), NodeIdOf(*front)).size() < 2) continue;
     most = troops;
     plan.source = s;
     plan.target = front;
   }
   return plan;
+}
+
+double PlayerBot::Draw(uint64_t a, uint64_t b) const {
+  // splitmix64 over the seed and the two counters.
+  uint64_t z = seed ^ (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+int PlayerBot::SeenCount(const SceneObject* building) const {
+  const int count = Count(building);
+  if (strength.misjudge <= 0) return count;
+  const double error = (2 * Draw(static_cast<uint64_t>(looks_), NodeIdOf(*building) + 1) - 1) *
+                       static_cast<double>(strength.misjudge);
+  const int seen = static_cast<int>(std::lround(count * (1 + error)));
+  return seen < 0 ? 0 : seen;
+}
+
+bool PlayerBot::Gesture(SceneObject* source, SceneObject* target, double now) {
+  Vec2 from, to;
+  if (!ScreenPointOf(source, from) || !ScreenPointOf(target, to)) return false;
+  driver_.Drag(from, to, dragFrames);
+  framesLeft_ = dragFrames + 2;
+  lastGesture_ = now;
+  ++gestures;
+  return true;
 }
 
 void PlayerBot::BeforeFrame(double now) {
@@ -239,17 +311,35 @@ void PlayerBot::BeforeFrame(double now) {
   // Behind the win screen the fight goes on; the bot has stopped by then.
   EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
   if (!ai || ai->endHandled) return;
+  if (waiting_) {
+    // The move chosen a reaction time ago, made as it was planned if the
+    // source is still the player's and free to send.
+    if (now < moveAt_) return;
+    waiting_ = false;
+    SceneObject* source = pendingSource_.get();
+    SceneObject* target = pendingTarget_.get();
+    const OurSquar* squar = source ? source->getComponent<OurSquar>() : nullptr;
+    if (target && squar && !squar->OutSoldier && source->tag() == "Our")
+      Gesture(source, target, now);
+    else
+      lastGesture_ = now;
+    return;
+  }
   if (now - lastGesture_ < gestureInterval) return;
   // Like a person, the bot looks at the board a few times a second, not in
   // every frame.
   if (now - lastLook_ < lookInterval) return;
   lastLook_ = now;
   Plan plan = Choose();
+  ++looks_;
   if (!plan.source) return;
-  Vec2 from, to;
-  if (!ScreenPointOf(plan.source, from) || !ScreenPointOf(plan.target, to)) return;
-  driver_.Drag(from, to, dragFrames);
-  framesLeft_ = dragFrames + 2;
-  lastGesture_ = now;
-  ++gestures;
+  if (strength.reaction > 0) {
+    const double spread = (2 * Draw(static_cast<uint64_t>(looks_), 0) - 1) * strength.reactionSpread;
+    waiting_ = true;
+    moveAt_ = now + std::max(0.0, strength.reaction + spread);
+    pendingSource_ = ObjectRef(plan.source);
+    pendingTarget_ = ObjectRef(plan.target);
+    return;
+  }
+  Gesture(plan.source, plan.target, now);
 }

@@ -17,7 +17,13 @@
 // soldier skin that shows no lock and is not the one in use, and closes the
 // screen with its close button. The run then goes on with the next-level
 // button as usual.
+//
+// Strengths: the bot above is the "sharp" one. Weaker players are the same
+// bot with a slower hand and a vaguer eye (BotStrength): the level rater
+// measures every level against several of them.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +32,42 @@
 class HeadlessDriver;
 struct GameSceneRefs;
 
+/// How well the player bot plays. The default is the sharp bot.
+struct BotStrength {
+  /// The name the rater and the command line use.
+  std::string name = "sharp";
+  /// Seconds between choosing a move and making it: a person sees the board,
+  /// thinks and then drags. Drawn evenly from reaction - reactionSpread to
+  /// reaction + reactionSpread for every move; 0: the move is made at once.
+  double reaction = 0;
+  double reactionSpread = 0;
+  /// Troops an attack takes beyond its estimated cost.
+  int spareTroops = 1;
+  /// Each troop count is read off by up to this share too high or too low
+  /// (0.15: a label of 20 may be taken for 17 to 23), drawn anew at every
+  /// look at the board. 0: counts are read exactly.
+  float misjudge = 0;
+  /// Attacks only from buildings that have grown to their limit.
+  bool waitForFull = false;
+
+  /// Today's bot: quick, exact, a spare troop on every attack.
+  static BotStrength Sharp();
+  /// A decent person: reacts in about 1.5 s, keeps no spare troops in
+  /// reserve and misjudges counts a little.
+  static BotStrength Casual();
+  /// A careful person: attacks only with full buildings, so a level that
+  /// punishes waiting shows it.
+  static BotStrength Patient();
+  /// The preset of a name (sharp, casual, patient), or none.
+  static std::optional<BotStrength> Named(const std::string& name);
+  /// The names of the presets, strongest first.
+  static const std::vector<std::string>& Names();
+};
+
 class PlayerBot {
  public:
   explicit PlayerBot(HeadlessDriver& driver) : driver_(driver) {}
+  PlayerBot(HeadlessDriver& driver, const BotStrength& strength, uint64_t seed);
 
   /// Called once before each frame. now: game time in seconds.
   void BeforeFrame(double now);
@@ -42,6 +81,13 @@ class PlayerBot {
   int spareTroops = 1;
   /// Frames of pointer movement between press and release.
   int dragFrames = 3;
+  /// Reaction, misjudgement and patience (spareTroops above is the
+  /// strength's own and is set with it).
+  BotStrength strength;
+  /// Seed of the bot's own random draws (reaction times, misread counts).
+  /// They never touch the game's random numbers, so a sharp bot, which
+  /// draws nothing, plays the same game whatever its seed.
+  uint64_t seed = 1;
 
   /// True while a gesture's pointer events are still being fed.
   bool Busy() const { return framesLeft_ > 0; }
@@ -68,12 +114,25 @@ class PlayerBot {
   };
   /// The bot's choice for the board as it stands (no source: nothing to do).
   Plan Choose() const;
+  /// The troop count of a building as the bot reads it at this look
+  /// (exact for a bot that does not misjudge).
+  int SeenCount(const SceneObject* building) const;
 
  private:
   HeadlessDriver& driver_;
   double lastGesture_ = -1e9;
   double lastLook_ = -1e9;
   int framesLeft_ = 0;  // frames until the last gesture's release has been fed
+  long looks_ = 0;      // looks at the board so far (each misreads afresh)
+  // A move chosen and not yet made (a bot with a reaction time).
+  bool waiting_ = false;
+  double moveAt_ = 0;
+  ObjectRef pendingSource_, pendingTarget_;
+  /// Drags from the plan's source to its target; false when either has no
+  /// screen point at which a ray finds it.
+  bool Gesture(SceneObject* source, SceneObject* target, double now);
+  /// A uniform real in [0, 1) from the bot's seed and two counters.
+  double Draw(uint64_t a, uint64_t b) const;
 
   // The skin screen visit: not begun, the skin button tapped, an item
   // tapped, the close button tapped, over.

@@ -11,6 +11,12 @@
 //   "deco1" .. "deco5"                            decoration skins (hats)
 //   "fort", "turret", "shell", "doll", "laser", "ring", "wall", "obstacle", "plate"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Resources.h"
+
 void LoadContent();
 
 void LoadMeshes();             // Meshes.cpp
@@ -22,3 +28,24 @@ void LoadPictures();           // Pictures.cpp: "Texture/..." icons, tag picture
 /// The share of the drag arrow's picture at its right end that is its head.
 inline constexpr float kArrowHeadShare = 66.0f / 512.0f;
 void LoadSounds();             // Sounds.cpp: "Music/s_conon_N", touch, capture, music loop
+
+// Drawing the pictures and synthesising the sounds takes a good part of the
+// start, so the build does it once and bakes the result into a file of the
+// data folder (BakedContent.cpp, src/tools/ContentBake.cpp); the game reads it
+// and makes them itself when the file is missing or was baked by another
+// build.
+/// The pictures and sounds made in code, by path (empty until made or read).
+std::vector<std::pair<std::string, Picture>>& PictureCache();
+std::vector<std::pair<std::string, SoundClip>>& SoundCache();
+/// Draws every picture / synthesises every clip into the caches.
+void DrawPictures();
+void MakeSounds();
+/// The baked file's name in the data folder.
+constexpr const char* kBakedContentFile = "content.bin";
+/// Fills both caches from the data folder's baked file; false (caches left
+/// as they were) when there is none, or it is damaged (one log line) or
+/// from another build.
+bool ReadBakedContent();
+/// Makes the pictures and sounds and writes them to `path`; false when it
+/// cannot write.
+bool WriteBakedContent(const std::string& path);

@@ -61,17 +61,28 @@ class Builder {
       Tri(base, base + uint32_t(i), base + uint32_t(i + 1));
   }
 
-  /// Axis-aligned box from lo to hi; the top may have its own colour.
-  void Box(const Vec3& lo, const Vec3& hi, const Color& c, const Color* top = nullptr) {
+  /// Faces of an axis-aligned box, for BoxFaces.
+  enum BoxSide { kMinusZ = 1, kPlusZ = 2, kMinusX = 4, kPlusX = 8, kTop = 16, kBottom = 32 };
+  static constexpr int kAllSides = 63;
+
+  /// The faces `sides` (BoxSide bits) of the box from lo to hi; the top may
+  /// have its own colour.
+  void BoxFaces(const Vec3& lo, const Vec3& hi, const Color& c, int sides,
+                const Color* top = nullptr) {
     const Vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
                        {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
                        {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    Face({p[0], p[3], p[2], p[1]}, c);               // -z
-    Face({p[5], p[6], p[7], p[4]}, c);               // +z
-    Face({p[4], p[7], p[3], p[0]}, c);               // -x
-    Face({p[1], p[2], p[6], p[5]}, c);               // +x
-    Face({p[3], p[7], p[6], p[2]}, top ? *top : c);  // +y
-    Face({p[4], p[0], p[1], p[5]}, c);               // -y
+    if (sides & kMinusZ) Face({p[0], p[3], p[2], p[1]}, c);
+    if (sides & kPlusZ) Face({p[5], p[6], p[7], p[4]}, c);
+    if (sides & kMinusX) Face({p[4], p[7], p[3], p[0]}, c);
+    if (sides & kPlusX) Face({p[1], p[2], p[6], p[5]}, c);
+    if (sides & kTop) Face({p[3], p[7], p[6], p[2]}, top ? *top : c);
+    if (sides & kBottom) Face({p[4], p[0], p[1], p[5]}, c);
+  }
+
+  /// Axis-aligned box from lo to hi; the top may have its own colour.
+  void Box(const Vec3& lo, const Vec3& hi, const Color& c, const Color* top = nullptr) {
+    BoxFaces(lo, hi, c, kAllSides, top);
   }
   void BoxC(const Vec3& center, const Vec3& size, const Color& c, const Color* top = nullptr) {
     Box(center - size * 0.5f, center + size * 0.5f, c, top);
@@ -159,6 +170,77 @@ class Builder {
     }
   }
 
+  /// Two pyramids base to base around the y axis: a round part (a head, a
+  /// body) in a handful of faces; `seg` corners at height y with radius r,
+  /// tips `up` above and `down` below.
+  void Bipyramid(float y, float r, float up, float down, int seg, const Color& c,
+                 float phase = 0) {
+    const Vec3 top{0, y + up, 0}, bottom{0, y - down, 0};
+    for (int i = 0; i < seg; ++i) {
+      const float a = phase + 2 * kPi * i / seg, b = phase + 2 * kPi * (i + 1) / seg;
+      const Vec3 p{std::sin(a) * r, y, std::cos(a) * r}, q{std::sin(b) * r, y, std::cos(b) * r};
+      Face({p, q, top}, c);
+      if (down > 0) Face({q, p, bottom}, c);
+    }
+  }
+
+  /// The sides of a frustum around the y axis with `seg` flat faces and no
+  /// caps (r1 = 0: a pointed cone of `seg` triangles).
+  void Sides(float y0, float r0, float y1, float r1, int seg, const Color& c, float phase = 0) {
+    for (int i = 0; i < seg; ++i) {
+      const float a = phase + 2 * kPi * i / seg, b = phase + 2 * kPi * (i + 1) / seg;
+      const Vec3 p0{std::sin(a) * r0, y0, std::cos(a) * r0}, q0{std::sin(b) * r0, y0, std::cos(b) * r0};
+      const Vec3 p1{std::sin(a) * r1, y1, std::cos(a) * r1}, q1{std::sin(b) * r1, y1, std::cos(b) * r1};
+      if (r1 > 0)
+        Face({p0, q0, q1, p1}, c);
+      else
+        Face({p0, q0, p1}, c);
+    }
+  }
+
+  /// A box from lo to hi without its bottom, and optionally without its top.
+  void OpenBox(const Vec3& lo, const Vec3& hi, const Color& c, bool top = true) {
+    BoxFaces(lo, hi, c, kAllSides & ~kBottom & ~(top ? 0 : kTop));
+  }
+
+  /// The front (+z) and the two sides of a box from lo to hi: a part that
+  /// stands out of a model's front, whose other faces are inside it.
+  void Front(const Vec3& lo, const Vec3& hi, const Color& c) {
+    BoxFaces(lo, hi, c, kPlusZ | kMinusX | kPlusX);
+  }
+
+  /// A round part (a head, a body) a few pixels across, in as few faces as
+  /// the camera can take: a band of four faces around the y axis, turned so
+  /// that an edge points at the viewer, under a flat top, with normals
+  /// pointing away from the centre so the light shades it like a ball. Seen
+  /// from above at the fight camera's angle it shows six triangles. Radii
+  /// rx, ry, rz around c; open below, where the camera never looks.
+  void Ball(const Vec3& c, float rx, float ry, float rz, const Color& col) {
+    constexpr uint32_t kSeg = 4;
+    const uint32_t base = uint32_t(m_.positions.size());
+    const float ringY[2] = {-0.8f, 0.55f}, ringR[2] = {1.05f, 1.05f};
+    for (int ring = 0; ring < 2; ++ring)
+      for (uint32_t i = 0; i < kSeg; ++i) {
+        const float a = 2 * kPi / kSeg * i;
+        const Vec3 d{std::sin(a) * ringR[ring], ringY[ring], std::cos(a) * ringR[ring]};
+        Vertex(c + Vec3{d.x * rx, d.y * ry, d.z * rz}, d / d.magnitude(), col);
+      }
+    for (uint32_t i = 0; i < kSeg; ++i) {
+      const uint32_t j = (i + 1) % kSeg;
+      Tri(base + i, base + j, base + kSeg + j);
+      Tri(base + i, base + kSeg + j, base + kSeg + i);
+    }
+    Tri(base + kSeg, base + kSeg + 1, base + kSeg + 2);
+    Tri(base + kSeg, base + kSeg + 2, base + kSeg + 3);
+  }
+
+  /// A flat upright quad in the xy plane at depth z, seen from both sides.
+  void Fin(float x0, float y0, float x1, float y1, float z, const Color& c) {
+    const Vec3 a{x0, y0, z}, b{x1, y0, z}, cc{x1, y1, z}, d{x0, y1, z};
+    Face({a, d, cc, b}, c);
+    Face({a, b, cc, d}, c);
+  }
+
  private:
   Vec3 Xf(const Vec3& p) const { return (rot_ * (p * scale_) + offset_) * base_; }
   static Vec3 Normal(const Vec3& a, const Vec3& b, const Vec3& c) {
@@ -207,6 +289,8 @@ void RingMesh(Builder& b) { b.Band(0, 0.4f, 0.5f, 32, kWhite); }
 void SphereFar(Builder& b) { b.Sphere({0, 0, 0}, 0.5f, 4, 7, kWhite); }
 void SphereMid(Builder& b) { b.Sphere({0, 0, 0}, 0.5f, 6, 11, kWhite); }
 void RingFar(Builder& b) { b.Band(0, 0.4f, 0.5f, 14, kWhite); }
+// Drops of paint and puffs a few pixels across: eight faces.
+void SphereTiny(Builder& b) { b.Bipyramid(0, 0.5f, 0.5f, 0.5f, 4, kWhite, kPi / 4); }
 // The sparks of a meeting are cubes a few pixels wide, two thousand at once
 // when an army is cleared: drawn that small, a tetrahedron on four of the
 // unit cube's corners keeps the outline of the cube (seen along an axis it
@@ -448,37 +532,36 @@ void Soldier5(Builder& b) {
 }
 
 // Far versions: a soldier on the map is ten to twenty pixels tall, and a
-// fight may hold two thousand of them; these keep each skin's outline in a
-// few dozen triangles. The renderer picks "<mesh>_far" for a model drawn
-// small on the screen, the full model for the skin screen's preview.
+// fight may hold ten thousand of them; these keep each skin's outline and
+// colours in a dozen triangles or so (fewer than ten face the camera at any
+// heading). The renderer picks "<mesh>_far" for a model drawn small on the
+// screen, the full model for the skin screen's preview and close views.
 
 void Soldier1Far(Builder& b) {
-  b.Frustum(0, 0.11f, 0.2f, 0.06f, 6, kWhite, kShade, false);
-  b.Sphere({0, 0.27f, 0}, 0.09f, 2, 6, kWhite);
+  b.Sides(0, 0.11f, 0.2f, 0.06f, 4, kWhite, kPi / 4);
+  b.Ball({0, 0.27f, 0}, 0.085f, 0.09f, 0.085f, kWhite);
 }
 
 void Soldier2Far(Builder& b) {
-  b.Box({-0.09f, 0, -0.06f}, {0.09f, 0.2f, 0.06f}, kWhite);
-  b.Box({-0.075f, 0.21f, -0.065f}, {0.075f, 0.33f, 0.065f}, kShade);
-  b.Box({-0.01f, 0.33f, -0.01f}, {0.01f, 0.42f, 0.01f}, kDeep);
+  b.OpenBox({-0.09f, 0, -0.06f}, {0.09f, 0.2f, 0.06f}, kWhite, false);
+  b.OpenBox({-0.075f, 0.2f, -0.065f}, {0.075f, 0.33f, 0.065f}, kShade);
+  b.Sides(0.33f, 0.016f, 0.45f, 0, 3, kDeep);  // the antenna
 }
 
 void Soldier3Far(Builder& b) {
-  b.Frustum(0, 0.12f, 0.22f, 0.03f, 6, kWhite, kShade, false);
-  b.Sphere({0, 0.25f, 0}, 0.075f, 2, 6, kShade);
-  b.Frustum(0.27f, 0.08f, 0.4f, 0, 6, kWhite, kWhite, false);
+  b.Sides(0, 0.12f, 0.22f, 0.05f, 4, kWhite, kPi / 4);
+  b.Sides(0.2f, 0.085f, 0.4f, 0, 4, kShade, kPi / 4);
 }
 
 void Soldier4Far(Builder& b) {
-  b.Sphere({0, 0.15f, 0}, 0.12f, 3, 6, kWhite, 1.15f);
-  b.BoxC({0, 0.2f, 0.1f}, {0.13f, 0.05f, 0.04f}, {1.4f, 1.4f, 1.4f, 1});
+  b.Ball({0, 0.15f, 0}, 0.12f, 0.138f, 0.12f, kWhite);
+  b.Front({-0.075f, 0.17f, 0.06f}, {0.075f, 0.23f, 0.115f}, {1.4f, 1.4f, 1.4f, 1});
 }
 
 void Soldier5Far(Builder& b) {
-  b.Sphere({0, 0.1f, 0}, 0.1f, 2, 6, kWhite);
-  b.Sphere({0, 0.24f, 0.01f}, 0.075f, 2, 6, kWhite);
-  b.Box({-0.055f, 0.3f, -0.012f}, {-0.015f, 0.46f, 0.012f}, kShade);
-  b.Box({0.015f, 0.3f, -0.012f}, {0.055f, 0.46f, 0.012f}, kShade);
+  b.Ball({0, 0.16f, 0}, 0.09f, 0.16f, 0.09f, kWhite);
+  b.Fin(-0.055f, 0.28f, -0.015f, 0.46f, 0, kShade);
+  b.Fin(0.015f, 0.28f, 0.055f, 0.46f, 0, kShade);
 }
 
 // ---------------------------------------------------------------- decorations
@@ -553,6 +636,7 @@ void LoadMeshes() {
   Register("sphere_far", SphereFar);
   Register("sphere_mid", SphereMid);
   Register("ring_far", RingFar);
+  Register("sphere_tiny", SphereTiny);
   Register("fleck", Fleck);
   Register("tile", Tile);
   Register("wall", Wall);

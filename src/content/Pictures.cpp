@@ -567,7 +567,19 @@ void DrawAll() {
 
 }  // namespace
 
+std::vector<std::pair<std::string, Picture>>& MadePictures() {
+  // Read from the file the build baked, or drawn here when there is none.
+  if (Drawn().empty() && !ReadBakedContent()) DrawAll();
+  return Drawn();
+}
+
+std::vector<std::pair<std::string, Picture>>& PictureCache() { return Drawn(); }
+
+void DrawPictures() {
+  Drawn().clear();
+  DrawAll();
+}
+
 void LoadPictures() {
-  if (Drawn().empty()) DrawAll();
-  for (const auto& [path, picture] : Drawn()) Resources::AddPicture(path, picture);
+  for (const auto& [path, picture] : MadePictures()) Resources::AddPicture(path, picture);
 }

@@ -1,5 +1,6 @@
-// The game's sound clips, synthesised at the first start: a soft touch click, a bright
-// capture chime, a looping background phrase and four cannon thumps
+// The game's sound clips, synthesised in code (once a process, or read from
+// the file the build baked): a soft touch click, a bright capture chime, a
+// looping background phrase and four cannon thumps
 // ("Music/s_conon_0".."3"). Mono 16-bit at 22050 Hz.
 
 #include <algorithm>
@@ -103,16 +104,23 @@ SoundClip Cannon(int variant) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, SoundClip>>& SoundCache() {
+  static std::vector<std::pair<std::string, SoundClip>> clips;
+  return clips;
+}
+
+void MakeSounds() {
+  auto& clips = SoundCache();
+  clips.clear();
+  clips.emplace_back("Music/touch", Touch());
+  clips.emplace_back("Music/occupy", Capture());
+  clips.emplace_back("Music/background", Music());
+  for (int i = 0; i < 4; ++i) clips.emplace_back("Music/s_conon_" + std::to_string(i), Cannon(i));
+}
+
 void LoadSounds() {
-  // The clips never change: they are synthesised once per process, and a
-  // new game (a replay, the next headless run, a test) registers copies.
-  static const std::vector<std::pair<std::string, SoundClip>> clips = [] {
-    std::vector<std::pair<std::string, SoundClip>> made;
-    made.emplace_back("Music/touch", Touch());
-    made.emplace_back("Music/occupy", Capture());
-    made.emplace_back("Music/background", Music());
-    for (int i = 0; i < 4; ++i) made.emplace_back("Music/s_conon_" + std::to_string(i), Cannon(i));
-    return made;
-  }();
-  for (const auto& [path, clip] : clips) Resources::AddSound(path, clip);
+  // Synthesised once a process (or read from the file the build baked), and
+  // copied into the registry for every new scene.
+  if (SoundCache().empty() && !ReadBakedContent()) MakeSounds();
+  for (const auto& [path, clip] : SoundCache()) Resources::AddSound(path, clip);
 }

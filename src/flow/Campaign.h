@@ -10,8 +10,12 @@
 //   star2   a win in at most this many seconds of fight earns two stars
 //   star3   a win in at most this many seconds earns three stars
 //
-// Any other column is kept as text under its header name (the level ratings,
-// which tools and the README's level table read). Lines starting with '#'
+// Any other column is kept as text under its header name: the level's
+// rating (sharp, casual, patient win rates with their intervals and win
+// times, quick, idle_lost, idle_median, limit), which scripts/campaign-figures
+// writes from `tintwar --rate-levels --json` and the README's level table
+// shows. LastLevel() is the campaign's last level: winning it completes the
+// campaign. Lines starting with '#'
 // and blank lines are skipped. A line that cannot be read is skipped with
 // one log line naming it; a missing file gives an empty campaign, also with
 // one log line. Levels that the file does not list have no doll and no star

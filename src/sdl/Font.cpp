@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "platform/DataFiles.h"
 #include "platform/Log.h"
 
 #pragma GCC diagnostic push
@@ -16,6 +19,15 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
+
+std::vector<std::string> Font::SystemFiles() {
+  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+          "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+          "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
+}
 
 bool Font::Load(const std::vector<std::string>& paths) {
   std::vector<unsigned char> file;
@@ -77,6 +89,94 @@ bool Font::Load(const std::vector<std::string>& paths) {
     penX += w + 1;
     if (h > rowH) rowH = h;
   }
+  loaded_ = true;
+  return true;
+}
+
+namespace {
+
+// The baked file: this line, then the sizes, the glyph table, the atlas and
+// an FNV-1a checksum of everything before it.
+constexpr char kBakedMagic[16] = "tintwar-sdf 1\n";
+
+template <class Bytes>
+uint32_t Fnv1a(const Bytes& bytes, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(bytes[i])) * 16777619u;
+  return h;
+}
+
+template <class T>
+void Put(std::vector<char>& out, const T& v) {
+  const char* p = reinterpret_cast<const char*>(&v);
+  out.insert(out.end(), p, p + sizeof v);
+}
+
+template <class T>
+bool Take(const std::string& in, size_t& at, T& v) {
+  if (at + sizeof v > in.size()) return false;
+  std::memcpy(&v, in.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+
+}  // namespace
+
+bool Font::SaveBaked(const std::string& path) const {
+  if (!loaded_) return false;
+  std::vector<char> out(kBakedMagic, kBakedMagic + sizeof kBakedMagic);
+  Put(out, int32_t(atlasW_));
+  Put(out, int32_t(atlasH_));
+  Put(out, bakePx_);
+  Put(out, distScale_);
+  for (const Glyph& g : glyphs_) {
+    for (float f : {g.u0, g.v0, g.u1, g.v1, g.x0, g.y0, g.x1, g.y1, g.advance}) Put(out, f);
+    Put(out, uint8_t(g.present));
+  }
+  out.insert(out.end(), atlas_.begin(), atlas_.end());
+  Put(out, Fnv1a(out, out.size()));
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f.write(out.data(), std::streamsize(out.size()))) return false;
+  }
+  return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+bool Font::LoadBaked(const std::string& path) {
+  const std::optional<std::string> file = DataFiles::ReadPath(path);
+  if (!file) return false;  // not baked (a build without the font): Load bakes it
+  const std::string& in = *file;
+  auto refuse = [&] {
+    Log::Error("font: " + path + " is damaged; the font is baked again");
+    return false;
+  };
+  size_t at = sizeof kBakedMagic;
+  uint32_t sum = 0;
+  if (in.size() < at + sizeof sum || std::memcmp(in.data(), kBakedMagic, at) != 0) return refuse();
+  std::memcpy(&sum, in.data() + in.size() - sizeof sum, sizeof sum);
+  if (sum != Fnv1a(in, in.size() - sizeof sum)) return refuse();
+  int32_t w = 0, h = 0;
+  float px = 0, scale = 0;
+  if (!Take(in, at, w) || !Take(in, at, h) || !Take(in, at, px) || !Take(in, at, scale) ||
+      w <= 0 || h <= 0 || w > 4096 || h > 4096 || !(px > 0) || !(scale > 0))
+    return refuse();
+  Glyph glyphs[128];
+  for (Glyph& g : glyphs) {
+    uint8_t present = 0;
+    for (float* v : {&g.u0, &g.v0, &g.u1, &g.v1, &g.x0, &g.y0, &g.x1, &g.y1, &g.advance})
+      if (!Take(in, at, *v)) return refuse();
+    if (!Take(in, at, present)) return refuse();
+    g.present = present != 0;
+  }
+  const size_t pixels = size_t(w) * size_t(h);
+  if (at + pixels + sizeof sum != in.size()) return refuse();
+  atlasW_ = w;
+  atlasH_ = h;
+  bakePx_ = px;
+  distScale_ = scale;
+  std::copy(std::begin(glyphs), std::end(glyphs), std::begin(glyphs_));
+  atlas_.assign(in.begin() + long(at), in.begin() + long(at + pixels));
   loaded_ = true;
   return true;
 }

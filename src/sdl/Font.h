@@ -23,9 +23,20 @@ class Font {
     float u0, v0, u1, v1;
   };
 
+  /// The files the game's typeface is read from, the first that exists.
+  static std::vector<std::string> SystemFiles();
+
   /// Loads the first font file that exists in `paths` and bakes the atlas;
-  /// false (with one log line) when none can be read.
+  /// false (with one log line) when none can be read. Baking takes tens of
+  /// milliseconds, so the build bakes it once (src/tools/FontBake.cpp) and the
+  /// game reads that with LoadBaked.
   bool Load(const std::vector<std::string>& paths);
+  /// Reads an atlas written by SaveBaked; false (with one log line, the
+  /// font left unloaded) when the file is missing, truncated or corrupt.
+  bool LoadBaked(const std::string& path);
+  /// Writes the baked atlas and glyph table to `path` (through a temporary
+  /// file); false when it cannot.
+  bool SaveBaked(const std::string& path) const;
   bool loaded() const { return loaded_; }
 
   int atlasWidth() const { return atlasW_; }

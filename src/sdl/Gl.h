@@ -75,7 +75,17 @@
   X(PFNGLFENCESYNCPROC, FenceSync)                             \
   X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                   \
   X(PFNGLDELETESYNCPROC, DeleteSync)                           \
-  X(PFNGLFINISHPROC, Finish)
+  X(PFNGLFINISHPROC, Finish)                                   \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 /// The loaded entry points: gl.Viewport(...), gl.DrawElementsInstanced(...).
 struct GlFunctions {

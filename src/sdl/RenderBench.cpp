@@ -1,8 +1,16 @@
 // `tintwar --bench-render`: the game's own frame (one fixed step and one
 // drawn frame) at 720 by 1280 on the machine's GL, with a level's fight
-// running and the player's soldiers marching over the map, at 500 and at
-// 2,000 soldiers. Prints frames a second, the time spent drawing alone, draw
-// calls and instances per frame, and the peak memory of the whole process.
+// running and the player's soldiers marching over the map, at 500, 2,000 and
+// 10,000 soldiers, the world at full resolution and then at the scale the
+// automatic setting picks. Prints frames a second, the time spent drawing
+// alone, draw calls and instances per frame, and the peak memory of the
+// whole process.
+//
+// It runs three times: in this process on every core; in a child process on
+// two cores (the CPU mask cut to two of them and LP_NUM_THREADS=2, so
+// software GL rasterises with two threads), the case of a weak phone and of
+// a browser tab; and as a series of child processes that stop at their first
+// drawn frame, which time the start-up from the process's start.
 //
 // To hold the number of soldiers steady the benchmark stops the computer
 // camps, sends each soldier from one of the player's buildings to a ground
@@ -11,14 +19,19 @@
 // would lie on the map for good and pile up.)
 
 #include <SDL.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "content/EffectTemplates.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/PlayerData.h"
@@ -46,7 +59,19 @@ struct Lcg {
   }
 };
 
+/// The peak resident memory of this process's image, in kilobytes (VmHWM:
+/// unlike getrusage's figure it starts again at exec, so a child started
+/// by the benchmark reports its own).
 long PeakMemoryKb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  long kb = -1;
+  if (f) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  if (kb >= 0) return kb;
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;  // kilobytes on Linux
@@ -74,8 +99,25 @@ class March {
     FindTagged(slot, "Enemy1", "Ground", tiles);
     FindTagged(slot, "Enemy2", "Ground", tiles);
     FindTagged(slot, "Enemy3", "Ground", tiles);
-    for (SceneObject* t : tiles) goals_.push_back(NodeIdOf(*t));
+    for (SceneObject* t : tiles) {
+      goals_.push_back(NodeIdOf(*t));
+      tiles_.push_back(t);
+    }
     soldier_ = Resources::Template("Prefabs/Soldier");
+  }
+
+  /// Leaves `n` meeting puffs at once on random tiles, as when two armies
+  /// meet: each plays its burst for 0.8 s and goes.
+  void Meet(int n) {
+    SceneObject* puff = Resources::Template(EffectPaths::kYan);
+    if (!puff || tiles_.empty()) return;
+    for (int i = 0; i < n; ++i) {
+      SceneObject* tile = tiles_[rng_.Next() % tiles_.size()];
+      SceneObject* made = Instantiate(puff, nullptr);
+      const float dx = float(int(rng_.Next() % 5) - 2) * 0.2f;
+      const float dz = float(int(rng_.Next() % 5) - 2) * 0.2f;
+      made->setPosition(tile->position() + Vec3{dx, 0.3f, dz});
+    }
   }
   bool ok() const { return !buildings_.empty() && !goals_.empty() && soldier_; }
 
@@ -119,21 +161,125 @@ class March {
  private:
   std::vector<SceneObject*> buildings_;
   std::vector<int> goals_;
+  std::vector<SceneObject*> tiles_;
   SceneObject* soldier_ = nullptr;
   std::vector<ObjectRef> army_;
   Lcg rng_;
 };
 
+/// Which part of the benchmark this process runs (TINTWAR_BENCH_PART, set
+/// by the benchmark for its child processes).
+enum class Part { Main, TwoCores, FirstFrame };
+
+Part PartOfThisProcess() {
+  const char* p = std::getenv("TINTWAR_BENCH_PART");
+  if (p && std::string(p) == "two-cores") return Part::TwoCores;
+  if (p && std::string(p) == "first-frame") return Part::FirstFrame;
+  return Part::Main;
+}
+
+#ifndef __EMSCRIPTEN__
+/// Runs this executable again as `--bench-render` with `part`; with
+/// `readyFd` >= 0 the child's first-frame signal comes through that pipe.
+/// Returns the child's pid (-1 when it could not start).
+pid_t StartChild(const WindowOptions& o, const char* part, int readyPipe[2]) {
+  std::vector<std::string> args = {"/proc/self/exe", "--bench-render"};
+  if (!o.dataFolder.empty()) args.insert(args.end(), {"--data-dir", o.dataFolder});
+  if (!o.saveFolder.empty()) args.insert(args.end(), {"--save-dir", o.saveFolder});
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child.
+  setenv("TINTWAR_BENCH_PART", part, 1);
+  if (readyPipe) {
+    close(readyPipe[0]);
+    setenv("TINTWAR_BENCH_READY_FD", std::to_string(readyPipe[1]).c_str(), 1);
+  }
+  if (std::string(part) == "two-cores") {
+    // Two of the cores this process may use, and software GL told so.
+    cpu_set_t allowed, two;
+    CPU_ZERO(&two);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+      int taken = 0;
+      for (int c = 0; c < CPU_SETSIZE && taken < 2; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+          CPU_SET(c, &two);
+          ++taken;
+        }
+      sched_setaffinity(0, sizeof two, &two);
+    }
+    setenv("LP_NUM_THREADS", "2", 1);
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+int WaitChild(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Times process start to first frame drawn, over several child processes;
+/// prints the median and returns it in milliseconds (a negative figure when
+/// no child signalled).
+double TimeStartUp(const WindowOptions& o) {
+  constexpr int kRuns = 7;
+  std::vector<double> ms;
+  for (int i = 0; i < kRuns; ++i) {
+    int ready[2];
+    if (pipe(ready) != 0) break;
+    const auto t0 = Clock::now();
+    const pid_t pid = StartChild(o, "first-frame", ready);
+    close(ready[1]);
+    char byte = 0;
+    const bool signalled = pid > 0 && read(ready[0], &byte, 1) == 1;
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    close(ready[0]);
+    WaitChild(pid);
+    if (signalled) ms.push_back(took);
+  }
+  if (ms.empty()) return -1;
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+#endif
+
+/// The first-frame child: window, GL, content and the level's scene, then
+/// the first frame drawn and finished, then the signal to the parent. As in
+/// the window's own loop, the first frame is drawn before the first step.
+int RunFirstFrame(const WindowOptions& o) {
+  GameWindow win;
+  Renderer renderer;
+  if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
+  StartWindowGame(o);
+  win.UpdateSize();
+  renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
+  gl.Finish();
+  if (const char* fd = std::getenv("TINTWAR_BENCH_READY_FD")) {
+    const char byte = 1;
+    if (write(std::atoi(fd), &byte, 1) != 1) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunRenderBench(const WindowOptions& options) {
+  const Part part = PartOfThisProcess();
   WindowOptions o = options;
   o.width = 720;
   o.height = 1280;
   if (o.level <= 0) o.level = 10;  // a wide map with every kind of building
+  if (part == Part::FirstFrame) return RunFirstFrame(o);
   GameWindow win;
   Renderer renderer;
   if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
+  const bool automatic = renderer.worldScaleAutomatic();
   GameSceneRefs refs = StartWindowGame(o);
   HeadlessDriver driver(float(1.0 / 60.0));
   win.UpdateSize();
@@ -165,23 +311,48 @@ int RunRenderBench(const WindowOptions& options) {
     Log::Error("bench-render: the level has no building of the player or no ground");
     return 1;
   }
-  std::printf("render benchmark: level %d, %dx%d, %s %s\n", o.level, win.drawableW, win.drawableH,
-              gl.es ? "GLES" : "GL", reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
+  const char* cores = part == Part::TwoCores ? "2 cores" : "every core";
+  std::printf("render benchmark (%s): level %d, %dx%d, %s %s\n", cores, o.level, win.drawableW,
+              win.drawableH, gl.es ? "GLES" : "GL",
+              reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
   bool pass = true;
-  for (int target : {0, 500, 2000}) {
-    // Ramp up, then let the army spread over the map.
-    for (int i = 0; i < 600 && march.Keep(target, 40) < target; ++i) frame();
-    for (int i = 0; i < 120; ++i) {
-      march.Keep(target, 40);
+  struct Case {
+    int soldiers;
+    bool automatic;  // the world's scale as the automatic setting picks it
+    int bursts;      // meeting puffs left at once as the measured frames start
+  };
+  // With a fixed TINTWAR_WORLD_SCALE every case draws at that scale.
+  std::vector<Case> cases = {{0, false, 0}, {500, false, 0}, {2000, false, 0}};
+  if (automatic) cases.push_back({2000, true, 0});
+  cases.push_back({10000, false, 0});
+  if (automatic) cases.push_back({10000, true, 0});
+  // An army meets: a thousand bursts in the same half second.
+  cases.push_back({2000, automatic, 1000});
+  for (const Case& c : cases) {
+    const int target = c.soldiers;
+    if (automatic) {
+      if (c.automatic)
+        renderer.SetWorldScaleAutomatic();
+      else
+        renderer.SetWorldScale(1);
+    }
+    const int perFrame = std::max(40, target / 50);
+    // Ramp up, then let the army spread over the map (and the automatic
+    // scale settle).
+    for (int i = 0; i < 600 && march.Keep(target, perFrame) < target; ++i) frame();
+    for (int i = 0; i < 150; ++i) {
+      march.Keep(target, perFrame);
       frame();
     }
-    const int frames = 240;
+    // The bursts' frames: 0.75 s, while all of them play.
+    const int frames = c.bursts > 0 ? 45 : 240;
+    march.Meet(c.bursts);
     double drawSeconds = 0;
-    long drawCalls = 0, instances = 0, culled = 0;
+    long drawCalls = 0, instances = 0, culled = 0, drawn = 0, triangles = 0, overdrawn = 0;
     int soldiers = 0;
     const auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
-      soldiers = march.Keep(target, 40);
+      soldiers = march.Keep(target, perFrame);
       driver.Frame();
       const auto d0 = Clock::now();
       renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
@@ -191,21 +362,53 @@ int RunRenderBench(const WindowOptions& options) {
       drawCalls += renderer.stats().drawCalls;
       instances += renderer.stats().instances;
       culled += renderer.stats().culled;
+      drawn += renderer.stats().soldiers;
+      triangles += renderer.stats().soldierTriangles;
+      overdrawn += renderer.stats().soldiersOverdrawn;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const double fps = frames / seconds;
-    const double wanted = target <= 500 ? 60 : 30;  // the map alone: as with 500
-    pass = pass && fps >= wanted && drawCalls / frames <= 40;
+    // Targets of the two-core case; on every core the same figures must be
+    // met with room to spare, so the one list serves both.
+    double wanted = 60;
+    if (target >= 10000 || c.bursts > 0) wanted = 30;
+    else if (target >= 2000) wanted = 90;
+    // The targets hold for what a player gets: the automatic scale (or the
+    // one set), not necessarily the full resolution.
+    const bool counts = c.automatic || !automatic;
+    if (counts || target < 2000) pass = pass && fps >= wanted && drawCalls / frames <= 40;
     std::printf(
-        "  %4d soldiers (%d on the map): %6.1f frames/s (target %.0f), drawing %5.2f ms a frame,"
-        " %ld draw calls, %ld instances drawn, %ld culled per frame, peak memory so far %.1f MB\n",
-        target, soldiers, fps, wanted, drawSeconds / frames * 1000, drawCalls / frames,
-        instances / frames, culled / frames, PeakMemoryKb() / 1024.0);
+        "  %5d soldiers (%5d on the map)%s%s, world at %3.0f%%%s: %6.1f frames/s (target %.0f),"
+        " drawing %5.2f ms a frame, %ld draw calls, %ld instances drawn, %ld culled per frame,"
+        " %.1f triangles a soldier, %ld soldiers on a pixel already drawn,"
+        " peak memory so far %.1f MB\n",
+        target, soldiers, c.bursts > 0 ? " and meeting bursts: " : "",
+        c.bursts > 0 ? std::to_string(c.bursts).c_str() : "",
+        renderer.worldScale() * 100, c.automatic ? " (auto)" : "", fps,
+        counts || target < 2000 ? wanted : 0.0, drawSeconds / frames * 1000, drawCalls / frames,
+        instances / frames, culled / frames, drawn ? double(triangles) / double(drawn) : 0.0,
+        overdrawn / frames, PeakMemoryKb() / 1024.0);
   }
   const long peak = PeakMemoryKb();
-  std::printf("  peak memory: %.1f MB (target 200)\n", peak / 1024.0);
+  std::printf("  peak memory (%s): %.1f MB (target 200)\n", cores, peak / 1024.0);
   pass = pass && peak <= 200 * 1024;
-  std::printf("render benchmark: %s\n", pass ? "all targets met" : "a target was missed");
+#ifndef __EMSCRIPTEN__
+  if (part == Part::Main) {
+    // The other parts in processes of their own (a browser has none).
+    const int twoCores = WaitChild(StartChild(o, "two-cores", nullptr));
+    pass = pass && twoCores == 0;
+    const double startMs = TimeStartUp(o);
+    if (startMs >= 0)
+      std::printf("start-up: %.1f ms from process start to the first frame drawn, median of 7"
+                  " (target 60)\n", startMs);
+    else
+      std::printf("start-up: no child drew its first frame\n");
+    pass = pass && startMs >= 0 && startMs <= 60;
+  }
+#endif
+  std::printf("render benchmark (%s): %s\n", cores,
+              pass ? "all targets met" : "a target was missed");
   std::fflush(stdout);
-  return 0;
+  // The two-core child tells its parent through its exit code.
+  return part == Part::TwoCores && !pass ? 3 : 0;
 }

@@ -1,7 +1,12 @@
 #include "sdl/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <SDL.h>
 
 #include "platform/Engine.h"
 #include "sdl/EffectPass.h"
@@ -11,24 +16,38 @@
 #include "sdl/LabelPass.h"
 #include "sdl/RenderFrame.h"
 #include "sdl/RenderMath.h"
+#include "sdl/SoldierFeed.h"
+#include "sdl/SoldierPass.h"
 #include "sdl/WorldPass.h"
+#include "sdl/WorldScale.h"
+#include "sdl/WorldTarget.h"
 
 // The frame is drawn in passes, each in its own file: the world (meshes,
-// WorldPass), the effect bursts feeding it (EffectPass), the world labels
-// (LabelPass) and the interface (InterfacePass). This file walks the scene,
+// WorldPass), the soldiers (SoldierPass, fed by SoldierFeed), the effect
+// bursts feeding the world (EffectPass), the world labels (LabelPass) and
+// the interface (InterfacePass). This file walks the scene,
 // hands each object to its pass and draws the batches in order.
 struct Renderer::Impl {
   RenderFrame frame;
   Font font;
   WorldPass world{frame};
+  SoldierPass soldiers{frame, world};
   EffectPass effects{frame, world};
   LabelPass labels{frame, font};
   InterfacePass interface{frame, font};
   GLsync previousFrame = nullptr;
+  // The soldiers of this batch the walk found, and the models of those that
+  // are drawn as any objects.
+  std::vector<const SceneObject*> soldierObjects, otherModels;
+  WorldScale scale;
+  WorldTarget target;
+  bool offscreen = false;  // this frame's first world goes to `target`
+  std::chrono::steady_clock::time_point lastFrame{};
 
   /// Hands `o` and its shown children to their passes: interface objects to
-  /// the interface pass, mesh renderers to the world, effects to the effect
-  /// pass and texts in the world to the label pass.
+  /// the interface pass, soldiers to the soldier pass, mesh renderers to the
+  /// world, effects to the effect pass and texts in the world to the label
+  /// pass.
   void Collect(const SceneObject& o);
   /// Draws what the passes hold (the world, then labels and interface over
   /// it) and empties them.
@@ -42,7 +61,9 @@ void Renderer::Impl::Collect(const SceneObject& o) {
     interface.Add(o, 0);
     return;
   }
+  const SceneObject* skip = nullptr;
   if (frame.haveCamera) {
+    if ((skip = SoldierModel(o))) soldierObjects.push_back(&o);
     if (const MeshRenderer* r = o.renderer(); r && r->enabled && !r->mesh.empty()) {
       if (GpuMesh* m = world.Mesh(r->mesh)) {
         const Color c = r->materials.empty() ? Color{1, 1, 1, 1} : r->materials[0].color;
@@ -54,16 +75,30 @@ void Renderer::Impl::Collect(const SceneObject& o) {
     if (const TextLabel* l = o.label()) labels.Add(o, *l);
     // An object whose children are not made yet (a marching soldier) is
     // drawn as its stand-in.
+    // A marching soldier's goes to the soldier pass.
     if (const StandIn* s = o.standIn(); s && s->shown && o.childrenPending() && !s->mesh.empty())
-      if (GpuMesh* m = world.Mesh(s->mesh))
-        world.Add(m, o.localToWorld() * Mat4::TRS(s->offset, s->turn, Vec3(1, 1, 1)), s->color,
-                  s->emission);
+      if (!TakeStandIn(o, *s, soldiers.list()))
+        if (GpuMesh* m = world.Mesh(s->mesh))
+          world.Add(m, o.localToWorld() * Mat4::TRS(s->offset, s->turn, Vec3(1, 1, 1)), s->color,
+                    s->emission);
   }
-  for (const auto& ch : o.children()) Collect(*ch);
+  for (const auto& ch : o.children())
+    if (ch.get() != skip) Collect(*ch);
 }
 
 void Renderer::Impl::DrawBatch() {
-  world.Draw();
+  FillSoldiers(soldierObjects, soldiers.list(), otherModels);
+  for (const SceneObject* model : otherModels) Collect(*model);
+  effects.Emit();
+  world.BeginDraw(!soldiers.list().empty());
+  soldiers.Draw();
+  world.EndDraw();
+  if (offscreen) {
+    // The world at its lower resolution goes up onto the window; the
+    // labels and the interface are drawn over it at full resolution.
+    target.End();
+    offscreen = false;
+  }
   gl.Disable(GL_DEPTH_TEST);
   gl.Enable(GL_BLEND);
   gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -73,6 +108,9 @@ void Renderer::Impl::DrawBatch() {
 
 void Renderer::Impl::Reset() {
   world.Reset();
+  soldiers.Reset();
+  soldierObjects.clear();
+  otherModels.clear();
   interface.Reset();
   labels.batch().vertices.clear();
 }
@@ -82,15 +120,35 @@ Renderer::~Renderer() = default;
 
 const RenderStats& Renderer::stats() const { return impl_->frame.stats; }
 
+void Renderer::SetWorldScale(float scale) { impl_->scale.Fix(scale); }
+void Renderer::SetWorldScaleAutomatic() { impl_->scale.Parse("auto"); }
+bool Renderer::worldScaleAutomatic() const { return impl_->scale.automatic(); }
+float Renderer::worldScale() const { return impl_->frame.stats.worldScale; }
+
 bool Renderer::Init(std::string& error) {
   Impl& d = *impl_;
-  if (!d.world.Init(error)) return false;
-  d.font.Load({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-               "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-               "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-               "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
-               "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"});
+  if (!d.world.Init(error) || !d.soldiers.Init(error)) return false;
+  // The atlas baked at build time into the data folder; without it (a
+  // build that could not bake) the game bakes it from the system's font.
+  std::string folder = DataFiles::Folder();
+  if (folder.empty()) {
+    char* base = SDL_GetBasePath();
+    folder = std::string(base ? base : "./") + "data";
+    SDL_free(base);
+  }
+  const std::string baked = folder + "/font.sdf";
+  if (!d.font.LoadBaked(baked)) d.font.Load(Font::SystemFiles());
+  const char* setting = std::getenv("TINTWAR_WORLD_SCALE");
+  if (!d.scale.Parse(setting))
+    Log::Error(std::string("renderer: TINTWAR_WORLD_SCALE=") + setting +
+               " is neither auto nor a number from 0.25 to 1; auto is used");
+  // Only a software GL pays the CPU for every pixel of the world.
+  const char* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  d.scale.SetSoftware(renderer.find("llvmpipe") != std::string::npos ||
+                      renderer.find("softpipe") != std::string::npos ||
+                      renderer.find("SwiftShader") != std::string::npos ||
+                      renderer.find("Software") != std::string::npos);
   return d.interface.Init(error);
 }
 
@@ -119,7 +177,15 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
     d.effects.BeginFrame();
   }
 
-  gl.Viewport(0, 0, f.width, f.height);
+  const auto now = std::chrono::steady_clock::now();
+  const double since = d.lastFrame.time_since_epoch().count() == 0
+                           ? 0.0
+                           : std::chrono::duration<double>(now - d.lastFrame).count();
+  d.lastFrame = now;
+  const float scale = d.scale.Frame(since);
+  d.offscreen = f.haveCamera && scale < 1 && d.target.Begin(f.width, f.height, scale);
+  f.stats.worldScale = d.offscreen ? scale : 1.0f;
+  if (!d.offscreen) gl.Viewport(0, 0, f.width, f.height);
   gl.ClearColor(bg.r, bg.g, bg.b, 1);
   gl.DepthMask(GL_TRUE);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -133,6 +199,7 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   for (const auto& root : scene.roots()) {
     const bool isUi = root->ui() != nullptr;
     if (!isUi && interfaceShown && root->activeSelf()) {
+      // (A second batch is drawn straight onto the window.)
       d.DrawBatch();
       d.Reset();
       gl.Clear(GL_DEPTH_BUFFER_BIT);

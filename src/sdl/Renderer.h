@@ -16,7 +16,11 @@ struct RenderStats {
   int instances = 0;  // mesh instances drawn
   int culled = 0;     // mesh instances outside the view
   int labels = 0;     // world labels drawn
+  int soldiers = 0;   // soldiers drawn by the soldier pass
+  int soldierTriangles = 0;  // and their triangles (the faces turned to the camera)
+  int soldiersOverdrawn = 0;  // left out: the same pose and colour on the same pixel
   int uiQuads = 0;    // interface quads (pictures, glyphs, discs)
+  float worldScale = 1;  // resolution of the world, a share of the drawable's
 };
 
 class Renderer {
@@ -33,6 +37,16 @@ class Renderer {
   /// Reads the frame just drawn as RGBA rows from the top (before the swap).
   void ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const;
   const RenderStats& stats() const;
+
+  /// Draws the world at `scale` (0.25 to 1) of the drawable's resolution
+  /// from now on, whatever TINTWAR_WORLD_SCALE says (see WorldScale.h).
+  void SetWorldScale(float scale);
+  /// Lets the scale follow the frame times again, as TINTWAR_WORLD_SCALE=auto.
+  void SetWorldScaleAutomatic();
+  /// Whether the scale follows the frame times (TINTWAR_WORLD_SCALE auto).
+  bool worldScaleAutomatic() const;
+  /// The scale the last frame's world was drawn at.
+  float worldScale() const;
 
  private:
   struct Impl;

@@ -40,70 +40,33 @@ void main() {
 }
 )";
 
-// Merged batches arrive in world space, already lit (see AppendMerged): the
-// colour is stored at a quarter, so that bright emissive parts above one
-// still fit a normalised 16-bit channel.
-const char* kMergedVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-  vColor = aColor * 4.0;
-}
-)";
-
 const char* kMeshFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-constexpr float kMergedColorRange = 4.0f;
-
 // Below these on-screen radii (pixels) a model uses its far version, or its
 // middle one.
 constexpr float kFarPixels = 24.0f;
 constexpr float kMidPixels = 64.0f;
 
-// Software GL pays a fixed cost for every instance of an instanced draw, so a
-// crowd of small models (soldiers, wall blocks, sparks) is cheaper placed in
-// world space on the CPU and drawn as one batch. Meshes up to this many
-// vertices go that way once they have kMergeMinInstances instances.
+// Small meshes are placed and lit on the CPU and drawn merged (see
+// MergedBatch): meshes up to this many vertices go that way once they have
+// kMergeMinInstances instances.
 constexpr size_t kMergeVertices = 96;
 constexpr size_t kMergeMinInstances = 8;
-// The merged batch goes to the GL in chunks of about this many indices: a
-// burst of effects then needs a few small buffers instead of one the size of
-// the burst, and software GL rasterises one chunk while the next is built,
-// holding a small scene at a time.
-constexpr size_t kChunkIndices = 3 * 20000;
 
 }  // namespace
 
 bool WorldPass::Init(std::string& error) {
   meshProgram_ = LinkProgram(kMeshVertex, kMeshFragment, error);
   if (!meshProgram_) return false;
-  mergedProgram_ = LinkProgram(kMergedVertex, kMeshFragment, error);
-  if (!mergedProgram_) return false;
-  uMergedViewProj_ = gl.GetUniformLocation(mergedProgram_, "uViewProj");
   uViewProj_ = gl.GetUniformLocation(meshProgram_, "uViewProj");
   uLightDir_ = gl.GetUniformLocation(meshProgram_, "uLightDir");
 
-  mergedVertices_.Create();
-  mergedIndices_.Create();
   instances_.Create();
-  gl.GenVertexArrays(1, &mergedVao_);
-  gl.BindVertexArray(mergedVao_);
-  gl.BindBuffer(GL_ARRAY_BUFFER, mergedVertices_.id);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndices_.id);
-  const GLsizei stride = sizeof(MergedVertex);
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(12));
-  gl.BindVertexArray(0);
-  return true;
+  return merged_.Init(error);
 }
 
 GpuMesh* WorldPass::Mesh(const std::string& name) {
@@ -155,13 +118,9 @@ GpuMesh* WorldPass::Mesh(const std::string& name) {
     if (i < n) idx.push_back(i);
   m->indexCount = GLsizei(idx.size() / 3 * 3);
   idx.resize(size_t(m->indexCount));
-  if (n <= kMergeVertices) {
-    m->cpuVertices = v;
-    m->cpuIndices = idx;
-  } else {
-    m->cpuVertices.clear();
-    m->cpuIndices.clear();
-  }
+  m->cpuVertices = v;
+  m->cpuIndices = idx;
+  m->mergeable = n <= kMergeVertices;
 
   gl.BindVertexArray(m->vao);
   gl.BindBuffer(GL_ARRAY_BUFFER, m->vbo);
@@ -182,35 +141,42 @@ GpuMesh* WorldPass::Mesh(const std::string& name) {
   return m;
 }
 
-void WorldPass::Add(GpuMesh* m, const Mat4& world, const Color& c, const Color& e) {
-  // Cull against the orthographic view volume with the mesh's bounding sphere.
+bool WorldPass::InView(const Vec3& center, float r) {
+  // Against the orthographic view volume.
   const float* viewProj = frame_.viewProj;
-  const Vec3 center = world.transformPoint(m->center);
-  const float sx = Vec3{world.m[0], world.m[1], world.m[2]}.magnitude();
-  const float sy = Vec3{world.m[4], world.m[5], world.m[6]}.magnitude();
-  const float sz = Vec3{world.m[8], world.m[9], world.m[10]}.magnitude();
-  const float r = m->radius * std::max({sx, sy, sz});
-  if (r <= 0) return;  // scaled to nothing (a tween from zero)
   const V4 clip = MulPoint(viewProj, center);
   const float w = std::fabs(clip.w) > 1e-6f ? std::fabs(clip.w) : 1.0f;
   if (std::fabs(clip.x) > w + r * RowLength(viewProj, 0) ||
       std::fabs(clip.y) > w + r * RowLength(viewProj, 1) ||
       std::fabs(clip.z) > w + r * RowLength(viewProj, 2)) {
     ++frame_.stats.culled;
-    return;
+    return false;
   }
-  // A model a few pixels across is drawn from its far version when it has one.
+  return true;
+}
+
+GpuMesh* WorldPass::Detail(GpuMesh* m, float pixels) {
   if (!m->farLooked) {
     m->farLooked = true;
     m->far = Resources::Mesh(m->name + "_far") ? Mesh(m->name + "_far") : nullptr;
     m->mid = Resources::Mesh(m->name + "_mid") ? Mesh(m->name + "_mid") : nullptr;
   }
-  const float pixels = r * frame_.worldToPixels;
-  if (m->far && pixels < kFarPixels) {
-    m = m->far;
-  } else if (m->mid && pixels < kMidPixels) {
-    m = m->mid;
-  }
+  if (m->far && pixels < kFarPixels) return m->far;
+  if (m->mid && pixels < kMidPixels) return m->mid;
+  return m;
+}
+
+void WorldPass::Add(GpuMesh* m, const Mat4& world, const Color& c, const Color& e) {
+  // Cull with the mesh's bounding sphere.
+  const Vec3 center = world.transformPoint(m->center);
+  const float sx = Vec3{world.m[0], world.m[1], world.m[2]}.magnitude();
+  const float sy = Vec3{world.m[4], world.m[5], world.m[6]}.magnitude();
+  const float sz = Vec3{world.m[8], world.m[9], world.m[10]}.magnitude();
+  const float r = m->radius * std::max({sx, sy, sz});
+  if (r <= 0) return;  // scaled to nothing (a tween from zero)
+  if (!InView(center, r)) return;
+  // A model a few pixels across is drawn from its far version when it has one.
+  m = Detail(m, r * frame_.worldToPixels);
   MeshInstance in;
   std::memcpy(in.model, world.m, sizeof in.model);
   in.color = c;
@@ -228,10 +194,9 @@ void WorldPass::Reset() {
   used_.clear();
 }
 
-void WorldPass::Draw() {
-  if (!frame_.haveCamera || used_.empty()) return;
-  gl.UseProgram(mergedProgram_);
-  gl.UniformMatrix4fv(uMergedViewProj_, 1, GL_FALSE, frame_.viewProj);
+void WorldPass::BeginDraw(bool more) {
+  drawing_ = frame_.haveCamera && (more || !used_.empty());
+  if (!drawing_) return;
   gl.UseProgram(meshProgram_);
   gl.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, frame_.viewProj);
   gl.Uniform3f(uLightDir_, frame_.light.x, frame_.light.y, frame_.light.z);
@@ -246,6 +211,10 @@ void WorldPass::Draw() {
   gl.CullFace(GL_BACK);
   Prepare();
   DrawMeshes(false);
+}
+
+void WorldPass::EndDraw() {
+  if (!drawing_) return;
   gl.Enable(GL_BLEND);
   gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl.DepthMask(GL_FALSE);
@@ -265,7 +234,7 @@ void WorldPass::Prepare() {
       const auto& list = t ? m->transparent : m->opaque;
       if (list.empty()) continue;
       frame_.stats.instances += int(list.size());
-      if (!m->cpuVertices.empty() && list.size() >= kMergeMinInstances) {
+      if (m->mergeable && list.size() >= kMergeMinInstances) {
         p.toMerge.push_back(m);
         continue;
       }
@@ -279,10 +248,9 @@ void WorldPass::Prepare() {
 
 void WorldPass::DrawMeshes(bool transparent) {
   const Pass& p = passes_[transparent ? 1 : 0];
-  merged_.clear();
-  mergedIndexData_.clear();
+  merged_.Begin();
   for (GpuMesh* m : p.toMerge) AppendMerged(*m, transparent ? m->transparent : m->opaque);
-  DrawMergedChunk(false);
+  merged_.Flush();
   if (p.rangeCount > 0) gl.UseProgram(meshProgram_);
   for (size_t r = p.rangeFirst; r < p.rangeFirst + p.rangeCount; ++r) {
     const Range& range = ranges_[r];
@@ -303,21 +271,6 @@ void WorldPass::DrawMeshes(bool transparent) {
   gl.BindVertexArray(0);
 }
 
-void WorldPass::DrawMergedChunk(bool more) {
-  if (mergedIndexData_.empty()) return;
-  gl.UseProgram(mergedProgram_);
-  gl.BindVertexArray(mergedVao_);
-  mergedVertices_.Upload(GL_ARRAY_BUFFER, merged_.data(), merged_.size() * sizeof(MergedVertex));
-  mergedIndices_.Upload(GL_ELEMENT_ARRAY_BUFFER, mergedIndexData_.data(),
-                        mergedIndexData_.size() * sizeof(uint32_t));
-  gl.DrawElements(GL_TRIANGLES, GLsizei(mergedIndexData_.size()), GL_UNSIGNED_INT, nullptr);
-  ++frame_.stats.drawCalls;
-  merged_.clear();
-  mergedIndexData_.clear();
-  // Let software GL rasterise what it has while the next chunk is built.
-  if (more) gl.Flush();
-}
-
 void WorldPass::AppendMerged(const GpuMesh& m, const std::vector<MeshInstance>& list) {
   constexpr int kFloats = GpuMesh::kFloats;
   const size_t nv = m.cpuVertices.size() / kFloats;
@@ -329,10 +282,10 @@ void WorldPass::AppendMerged(const GpuMesh& m, const std::vector<MeshInstance>& 
   const Vec3 L = frame_.light;
   for (const MeshInstance& in : list) {
     // Room for the whole model; faces turned away leave some of it unused.
-    merged_.Grow(nv);
-    uint32_t* outI = mergedIndexData_.Grow(ni);
-    MergedVertex* const outV0 = merged_.data();
-    size_t outVertex = merged_.size();
+    MergedVertex* const outV0 = merged_.GrowVertices(nv);
+    uint32_t* const outI0 = merged_.GrowIndices(ni);
+    uint32_t* outI = outI0;
+    size_t outVertex = 0;
     const float* t = in.model;
     // Where each vertex lands on the screen. The GL would drop every face
     // turned away from the camera (clockwise on the screen is the front, see
@@ -351,7 +304,7 @@ void WorldPass::AppendMerged(const GpuMesh& m, const std::vector<MeshInstance>& 
       screen_[i] = {x * iw, y * iw};
       remap_[i] = UINT32_MAX;
     }
-    const uint32_t base = uint32_t(outVertex);
+    const uint32_t base = uint32_t(merged_.vertexCount());
     uint32_t count = 0;
     const float cr = in.color.r, cg = in.color.g, cb = in.color.b, ca = in.color.a;
     for (size_t k = 0; k < ni; k += 3) {
@@ -384,15 +337,11 @@ void WorldPass::AppendMerged(const GpuMesh& m, const std::vector<MeshInstance>& 
           const float f = 0.28f + 0.17f * sky + 0.66f * wrap;
           const float rgba[4] = {p[6] * cr * f + in.emission.r, p[7] * cg * f + in.emission.g,
                                  p[8] * cb * f + in.emission.b, p[9] * ca};
-          for (int q = 0; q < 4; ++q)
-            o.color[q] =
-                uint16_t(std::clamp(rgba[q] / kMergedColorRange, 0.0f, 1.0f) * 65535.0f + 0.5f);
+          for (int q = 0; q < 4; ++q) o.color[q] = MergedBatch::Channel(rgba[q]);
         }
         *outI++ = base + remap_[j];
       }
     }
-    merged_.SetSize(outVertex);
-    mergedIndexData_.SetSize(size_t(outI - mergedIndexData_.data()));
-    if (mergedIndexData_.size() >= kChunkIndices) DrawMergedChunk(true);
+    merged_.Commit(outVertex, size_t(outI - outI0));
   }
 }

@@ -15,8 +15,8 @@
 #include "platform/Math.h"
 #include "platform/Resources.h"
 #include "sdl/Gl.h"
+#include "sdl/MergedBatch.h"
 #include "sdl/RenderFrame.h"
-#include "sdl/ScratchArray.h"
 #include "sdl/StreamBuffer.h"
 
 /// One instance of a mesh: model matrix, colour, emission (24 floats).
@@ -40,17 +40,19 @@ struct GpuMesh {
   bool farLooked = false;
   std::string name;
   std::vector<MeshInstance> opaque, transparent;
-  // The vertices (kFloats each) and indices kept on the CPU for small
-  // meshes, which are drawn merged.
+  // The vertices (kFloats each) and indices, kept on the CPU: small meshes
+  // (`mergeable`) are drawn merged, and the soldier pass places its poses
+  // from them.
   std::vector<float> cpuVertices;
   std::vector<uint32_t> cpuIndices;
+  bool mergeable = false;
 
   static constexpr int kFloats = 10;  // position, normal, colour
 };
 
 class WorldPass {
  public:
-  explicit WorldPass(RenderFrame& frame) : frame_(frame) {}
+  explicit WorldPass(RenderFrame& frame) : frame_(frame), merged_(frame) {}
   /// Compiles the pass's shaders and makes its streamed buffers.
   bool Init(std::string& error);
 
@@ -63,10 +65,25 @@ class WorldPass {
   /// reach it; a model a few pixels across uses the mesh's far version.
   void Add(GpuMesh* m, const Mat4& world, const Color& color, const Color& emission);
   bool empty() const { return used_.empty(); }
+  /// The merged batch, whose program other merged batches may share.
+  const MergedBatch& merged() const { return merged_; }
+  /// Whether a sphere (world centre and radius) reaches into the view; one
+  /// that does not counts as culled.
+  bool InView(const Vec3& center, float radius);
+  /// The version of `m` to draw at a bounding radius of `pixels` on the
+  /// screen: its far or middle version when it has one and is that small.
+  GpuMesh* Detail(GpuMesh* m, float pixels);
 
-  /// Draws this batch's instances, depth tested, opaque then transparent
-  /// (blended, without depth writes). Nothing without a camera.
-  void Draw();
+  /// Draws this batch's instances in two steps: BeginDraw sets the depth
+  /// test and the back-face culling and draws the opaque instances, then
+  /// what else is opaque (the soldiers) may be drawn, and EndDraw draws the
+  /// transparent instances over it all (blended, without depth writes).
+  /// Nothing without a camera, nor when neither this pass nor the caller
+  /// (`more`) has anything to draw.
+  void BeginDraw(bool more);
+  void EndDraw();
+  /// Whether BeginDraw drew: the camera sees a world this batch.
+  bool drawing() const { return drawing_; }
   /// Forgets this batch's instances.
   void Reset();
 
@@ -79,31 +96,22 @@ class WorldPass {
     std::vector<GpuMesh*> toMerge;          // meshes drawn merged
     size_t rangeFirst = 0, rangeCount = 0;  // entries of `ranges_`
   };
-  // A vertex of the merged batch: world position and lit colour (a quarter
-  // of it, see kMergedVertex).
-  struct MergedVertex {
-    float pos[3];
-    uint16_t color[4];
-  };
-
   void Prepare();
   void DrawMeshes(bool transparent);
   void AppendMerged(const GpuMesh& m, const std::vector<MeshInstance>& list);
-  void DrawMergedChunk(bool more);
 
   RenderFrame& frame_;
-  GLuint meshProgram_ = 0, mergedProgram_ = 0;
-  GLint uMergedViewProj_ = -1, uViewProj_ = -1, uLightDir_ = -1;
-  GLuint mergedVao_ = 0;
-  StreamBuffer mergedVertices_, mergedIndices_, instances_;
+  GLuint meshProgram_ = 0;
+  GLint uViewProj_ = -1, uLightDir_ = -1;
+  StreamBuffer instances_;
+  MergedBatch merged_;
+  bool drawing_ = false;
   std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_set<std::string> missing_;
   std::vector<GpuMesh*> used_;  // meshes with instances this batch
   Pass passes_[2];              // opaque, transparent
   std::vector<MeshInstance> upload_;
   std::vector<Range> ranges_;
-  ScratchArray<MergedVertex> merged_;
-  ScratchArray<uint32_t> mergedIndexData_;
   std::vector<Vec2> screen_;     // one merged instance's vertices on the screen
-  std::vector<uint32_t> remap_;  // and their places in `merged_`
+  std::vector<uint32_t> remap_;  // and their places in the merged batch
 };

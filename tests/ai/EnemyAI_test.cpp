@@ -114,6 +114,35 @@ TEST(EnemyAITest, AnAttackNeedsMoreThanTheTargetPlusThePath) {
   }
 }
 
+TEST(EnemyAITest, CountsAtTheTopOfIntDecideWithoutOverflow) {
+  // Arrivals are not capped, so counts can reach the top of int in play; the
+  // cost of a target and the worth of an attack saturate instead of wrapping
+  // (the sanitizer build would stop at a wrap).
+  constexpr int kMax = 2147483647;
+  struct Case {
+    int source, target;
+    float best;  // chance of the best choice; below 100 the target may be drawn
+    bool attacks;
+  } cases[] = {
+      {kMax, kMax, 100, false},  // such a target costs more than the 999 of "out of reach"
+      {kMax, 500, 100, true},    // the top of int against a plain target
+      {kMax - 2, kMax, 0, false},  // drawn: the target plus the path is more than the source
+      {kMax, kMax - 10, 0, true},  // drawn: still less than the source with its 3 cells
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.source << " against " << c.target);
+    AiBoard b(3, 1);
+    b.ai->isBest = c.best;
+    b.Add(0, "Enemy1", c.source);
+    b.Add(200, "Our", c.target);
+    const std::map<int, int> t = b.Decide(2, 60);
+    if (c.attacks)
+      EXPECT_GT(t.count(200) ? t.at(200) : 0, 20);
+    else
+      EXPECT_EQ(Orders(t), 0);
+  }
+}
+
 TEST(EnemyAITest, InRageAFullSourceAttacksAStrongerTarget) {
   AiBoard b(3, 1, 30);
   SceneObject* source = b.Add(0, "Enemy1", 30);
@@ -392,7 +421,9 @@ TEST(EnemyAITest, TheDragArrowShowsOnceTheFingerLeavesTheSourceAlikeInEveryDirec
   EXPECT_FALSE(arrow->activeSelf());
 }
 
-TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
+// clear() readies the slot for the level about to be built: the tuning back
+// to its start, and the script chosen for that level from its first step.
+TEST(EnemyAITest, ClearResetsTheTuningAndChoosesTheLevelsScript) {
   AiBoard b(3, 1);
   b.Add(0, "Enemy1", 10);
   b.ai->RageTime = -3;
@@ -403,6 +434,7 @@ TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
   b.ai->numLimit = 40;
   b.ai->isaiaction = true;
   b.ai->aitime = 5;
+  b.ai->ainumst = {2, 1, 0};
   b.ai->endHandled = true;
   PlayerData::GetInstance().isfighting = true;
   b.ai->clear();
@@ -415,8 +447,17 @@ TEST(EnemyAITest, ClearResetsTheTuningButNotTheScript) {
   EXPECT_EQ(b.ai->numLimit, 0);
   EXPECT_FALSE(b.ai->endHandled);
   EXPECT_FALSE(PlayerData::GetInstance().isfighting);
-  EXPECT_TRUE(b.ai->isaiaction);
-  EXPECT_EQ(b.ai->aitime, 5);
+  // The stored level is 1: no script, whatever the slot played before.
+  EXPECT_FALSE(b.ai->isaiaction);
+  EXPECT_EQ(b.ai->aitime, 0);
+  EXPECT_EQ(b.ai->ainumst, (std::array<int, 3>{0, 0, 0}));
+  for (auto [level, scripted] : {std::pair{93, false}, {95, true}, {91, true}, {90, false}}) {
+    PlayerData::GetInstance().setLevelInfo(level);
+    b.ai->aitime = 3;
+    b.ai->clear();
+    EXPECT_EQ(b.ai->isaiaction, scripted) << level;
+    EXPECT_EQ(b.ai->aitime, 0) << level;
+  }
   for (int slot = 1; slot <= 3; ++slot) {
     const int skin = SkinData::GetInstance().GetSkin(slot, 1);
     EXPECT_GE(skin, 1);

@@ -8,6 +8,7 @@
 
 #include "ai/ScriptTables.h"
 #include "flow/GameHarness.h"
+#include "app/Trace.h"
 #include "map/AStar.h"
 #include "map/NodeManager.h"
 
@@ -265,6 +266,62 @@ TEST(ScriptedOpeningsTest, Level98StopsAfterItsLastStep) {
   EXPECT_EQ(ScriptLines().size(), 4u);
   g.driver.RunSeconds(15);
   EXPECT_EQ(ScriptLines().size(), 4u);
+}
+
+// The script opens the level; once its last step has run the camps decide
+// for themselves, with their own start time, and keep to their limit of
+// running orders: the scripted orders still under way count towards it.
+TEST(ScriptedOpeningsTest, AfterTheLastStepTheCampsDecideForThemselves) {
+  GameHarness g(96);
+  EnemyAI& ai = g.ai(1);
+  g.Play();
+  Trace::StartCapture();
+  g.driver.RunSeconds(25.5f);
+  EXPECT_FALSE(ai.ScriptOver());
+  EXPECT_EQ(ai.StartTime, 2);  // no decision pass during the script
+  g.driver.RunSeconds(1.5f);
+  ASSERT_TRUE(ai.ScriptOver());
+  bool ordered = false;
+  for (int frame = 0; frame < 40 * 60; ++frame) {
+    g.driver.Frame();
+    std::array<int, 3> sending{0, 0, 0};
+    for (const ObjectRef& h : ai.houseVector) {
+      const EnemySquar* e = h ? h->getComponent<EnemySquar>() : nullptr;
+      const int camp = h ? EnemyAI::CampNumber(h->tag()) : -1;
+      if (e && e->actionAI && camp >= 2) ++sending[camp - 2];
+    }
+    ASSERT_EQ(ai.actionNum, sending) << "frame " << frame;
+  }
+  for (const std::string& line : Trace::Captured())
+    ordered = ordered || line.find("\"ai_order\"") != std::string::npos;
+  Trace::Close();
+  EXPECT_TRUE(ordered);
+  EXPECT_LT(ai.StartTime, 0);
+  EXPECT_EQ(ScriptLines().size(), 18u);  // the script itself ran no further
+}
+
+// In the campaign the slots take turns: the slot that first met level 91
+// plays 93 with the camps' own decisions, and 95 with its script again from
+// the start.
+TEST(ScriptedOpeningsTest, EachLevelOfTheCampaignPlaysItsOwnMode) {
+  GameHarness g(91);
+  g.Play();
+  struct Step {
+    int level;
+    bool scripted;
+  };
+  for (Step s : {Step{92, false}, Step{93, false}, Step{94, false}, Step{95, true}}) {
+    SCOPED_TRACE(s.level);
+    ASSERT_TRUE(g.WinToScreen());
+    ASSERT_TRUE(g.NextToFight());
+    ASSERT_EQ(PlayerData::GetInstance().getLevelInfo(), s.level);
+    EnemyAI& ai = g.currentAI();
+    EXPECT_EQ(ai.isaiaction, s.scripted);
+    if (s.scripted) {
+      EXPECT_FALSE(ai.ScriptOver());
+      EXPECT_EQ(ai.ainumst, (std::array<int, 3>{0, 0, 0}));
+    }
+  }
 }
 
 }  // namespace

@@ -267,4 +267,25 @@ TEST_F(HeadlessGameTest, StopsAfterTheGivenFrames) {
   EXPECT_TRUE(game.results().empty());
 }
 
+// The campaign goes on past the first ten levels: the bot plays from level 1,
+// through every win screen's next-level button, and level 10 leads to 11.
+TEST_F(HeadlessGameTest, TheBotPlaysFromLevelOnePastLevelTenIntoEleven) {
+  HeadlessOptions o = Options(1, true);
+  o.levels = 0;
+  o.seconds = 4000;
+  HeadlessGame game(o);
+  bool tenWon = false;
+  while (!game.Done() && PlayerData::GetInstance().getLevelInfo() < 11) game.Frame();
+  for (const LevelResult& r : game.results()) tenWon = tenWon || (r.level == 10 && r.win);
+  ASSERT_TRUE(tenWon) << "level reached: " << PlayerData::GetInstance().getLevelInfo();
+  EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 11);
+  // Level 11 is built and its fight begins.
+  while (!game.Done() && !PlayerData::GetInstance().isfighting) game.Frame();
+  game.Frame();
+  EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_FALSE(ai->houseVector.empty());
+  EXPECT_EQ(game.fightTime() > 0, true);
+}
+
 }  // namespace

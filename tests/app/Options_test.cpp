@@ -49,6 +49,16 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
       {{"--headless", "--dt", "0.3333333"},
        [](const Options& o) { return o.dt > 0.333f; },
        "longest dt"},
+      {{"--headless", "--dt", "0.001"},
+       [](const Options& o) { return o.dt == 0.001f; },
+       "shortest dt"},
+      {{"--level", "1000000"}, [](const Options& o) { return o.level == 1000000; }, "top level"},
+      {{"--headless", "--verbose"},
+       [](const Options& o) { return o.headless && o.verbose; },
+       "verbose"},
+      {{"--check-levels", "a.csv", "--verbose"},
+       [](const Options& o) { return o.checkPaths == Args{"a.csv"} && o.verbose; },
+       "verbose checker"},
       {{"--seed", "18446744073709551615"},
        [](const Options& o) { return o.hasSeed && o.seed == 18446744073709551615ull; },
        "largest seed"},
@@ -69,6 +79,9 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
          return o.checkPaths == Args{"a.csv", "maps"};
        },
        "check paths"},
+      {{"--check-levels", "--strict", "a.csv", "--data-dir", "d", "b.csv"},
+       [](const Options& o) { return o.strict && o.checkPaths == Args{"a.csv", "b.csv"}; },
+       "strict check"},
       {{"--check-levels", "a.csv", "--data-dir", "d"},
        [](const Options& o) { return o.checkPaths == Args{"a.csv"} && o.dataDir == "d"; },
        "check paths end"},
@@ -95,6 +108,23 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
        [](const Options& o) { return o.selfTest == "input"; },
        "self-test"},
       {{"--bench-render"}, [](const Options& o) { return o.benchRender; }, "bench"},
+      {{"--rate-levels"},
+       [](const Options& o) { return o.rateLevels && o.ratePaths.empty() && o.seeds == 40; },
+       "rate default"},
+      {{"--rate-levels", "a.csv", "maps", "--seeds", "8", "--json", "r.json", "--jobs", "3"},
+       [](const Options& o) {
+         return o.ratePaths == Args{"a.csv", "maps"} && o.seeds == 8 && o.json == "r.json" &&
+                o.jobs == 3;
+       },
+       "rate paths and figures"},
+      {{"--generate-level", "40", "--seed", "7", "--out", "m.csv", "--tune", "--seeds", "12"},
+       [](const Options& o) {
+         return o.generateLevel == 40 && o.seed == 7 && o.out == "m.csv" && o.tune && o.seeds == 12;
+       },
+       "generate and tune"},
+      {{"--headless", "--autoplay", "--bot", "casual"},
+       [](const Options& o) { return o.bot == "casual"; },
+       "bot strength"},
       {{"--headless", "--frames", "5", "--frames", "7"},
        [](const Options& o) { return o.frames == 7; },
        "last wins"},
@@ -131,6 +161,11 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--headless", "--dt", "0"}, "--dt"},
       {{"--headless", "--dt", "0.5"}, "--dt"},
       {{"--headless", "--dt", "-0.01"}, "--dt"},
+      // Above 0 as a double, but 0 or a denormal as the float the game steps with.
+      {{"--headless", "--dt", "1e-50"}, "--dt"},
+      {{"--headless", "--dt", "1e-45"}, "--dt"},
+      {{"--headless", "--dt", "0.0009"}, "--dt"},
+      {{"--level", "1000001"}, "highest level"},
       {{"--seed", "-1"}, "--seed"},
       {{"--seed", "18446744073709551616"}, "--seed"},
       {{"--seed", ""}, "--seed"},
@@ -161,6 +196,21 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--screenshot", "s.png", "--debug-panel"}, "--debug-panel works only"},
       {{"--selftest", "input", "--headless"}, "choose one"},
       {{"--headless", "--frames", "3", "extra"}, "'extra'"},
+      {{"--rate-levels", "--seeds", "0"}, "--seeds"},
+      {{"--headless", "--strict"}, "--strict works only with --check-levels"},
+      {{"--generate-level", "0"}, "--generate-level"},
+      {{"--generate-level", "12", "--seeds", "3"}, "only with --tune"},
+      {{"--generate-level", "12", "--headless"}, "choose one"},
+      {{"--generate-level", "12", "--level", "3"}, "--level does not go with --generate-level"},
+      {{"--tune"}, "--tune works only with --generate-level"},
+      {{"--rate-levels", "--jobs", "x"}, "--jobs"},
+      {{"--rate-levels", "--headless"}, "choose one"},
+      {{"--rate-levels", "--level", "3"}, "--level does not go with --rate-levels"},
+      {{"--headless", "--seeds", "3"}, "--seeds works only with --rate-levels"},
+      {{"--json", "r.json"}, "--json works only with --rate-levels"},
+      {{"--headless", "--autoplay", "--bot", "clever"}, "'clever'"},
+      {{"--headless", "--bot", "casual"}, "--bot works only with --headless --autoplay"},
+      {{"--check-levels", "a.csv", "b.csv", "--rate-levels"}, "choose one"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -177,7 +227,9 @@ TEST(OptionsTest, HelpNamesEveryOption) {
   for (const char* name :
        {"--headless", "--seconds", "--frames", "--dt", "--seed", "--data-dir", "--save-dir",
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
-        "--fullscreen", "--bench-render", "--window-size", "--debug-panel"}) {
+        "--fullscreen", "--bench-render", "--window-size", "--debug-panel", "--rate-levels",
+        "--seeds", "--json", "--jobs", "--bot", "--strict", "--generate-level", "--out", "--tune",
+        "--retune", "--verbose"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }

@@ -84,15 +84,33 @@ TEST_F(CampaignTest, AMissingFileIsAnEmptyCampaign) {
   EXPECT_TRUE(Log::CapturedContains("campaign.csv: not found"));
 }
 
-// The shipped campaign puts the boss doll where it says, and nowhere else.
+// The shipped campaign: levels 1 to 99, each with its map, and the boss doll
+// standing where the file says and nowhere else (levels 5 and 10, then the
+// levels whose number ends in 0 or 5 up to 90, but where a block opens).
 TEST(CampaignDollTest, TheDollStandsOnTheLevelsTheCampaignNames) {
-  for (int level = 1; level <= 10; ++level) {
+  // The shipped campaign, whatever data folder an earlier test left set.
+  DataFiles::SetFolder(TINTWAR_SOURCE_DIR "/data");
+  Campaign::ResetInstance();
+  ASSERT_EQ(Campaign::GetInstance().LastLevel(), 99);
+  int dolls = 0;
+  for (int level = 1; level <= 99; ++level) {
     SCOPED_TRACE(level);
     GameHarness game(level);
+    ASSERT_EQ(PlayerData::GetInstance().getLevelInfo(), level);  // its map is there
     const bool doll = game.current()->getComponentInChildren<DollScript>() != nullptr;
     EXPECT_EQ(doll, Campaign::GetInstance().HasDoll(level));
-    EXPECT_EQ(doll, level == 5 || level == 10);  // the shipped file's choice
+    const CampaignLevel* entry = Campaign::GetInstance().Level(level);
+    ASSERT_NE(entry, nullptr);
+    // Stars for every level, the faster win earning more.
+    ASSERT_TRUE(entry->star2 && entry->star3);
+    EXPECT_GT(*entry->star2, *entry->star3);
+    dolls += doll;
   }
+  EXPECT_TRUE(Campaign::GetInstance().HasDoll(5));
+  EXPECT_TRUE(Campaign::GetInstance().HasDoll(90));
+  EXPECT_FALSE(Campaign::GetInstance().HasDoll(51));  // forts round the centre, alone
+  EXPECT_FALSE(Campaign::GetInstance().HasDoll(95));  // a scripted opening
+  EXPECT_EQ(dolls, 18);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "flow/Campaign.h"
 #include "flow/GameHarness.h"
+#include "flow/LevelSelect.h"
 
 namespace {
 
@@ -246,17 +248,58 @@ TEST(GameManageTest, DebugRefreshOnTheWinScreenParksTheFinishedSlot) {
   EXPECT_EQ(g.label(), "Level: 4");
 }
 
-TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysSoAndReplaysIt) {
-  GameHarness g(10);
+// After the campaign's last level the win screen says the campaign is
+// complete (an info line, no error), the level stays the last one, and Next
+// opens the level select.
+TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysTheCampaignIsComplete) {
+  const int last = Campaign::GetInstance().LastLevel();
+  ASSERT_EQ(last, 99);
+  GameHarness g(last);
   g.Play();
+  Log::ClearCaptured();
   ASSERT_TRUE(g.WinToScreen());
   EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
-  EXPECT_EQ(g.manage().nextInfo->label()->text, "All levels done");
-  EXPECT_EQ(Store::GetInt("levelInfo"), 10);
+  EXPECT_EQ(g.manage().nextInfo->label()->text, "Campaign complete!");
+  EXPECT_EQ(Store::GetInt("levelInfo"), last);
+  bool info = false;
+  for (const LogLine& l : Log::Captured()) {
+    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    info = info || (l.level == LogLevel::Info && l.text.find("campaign complete") != std::string::npos);
+  }
+  EXPECT_TRUE(info);
 
-  ASSERT_TRUE(g.NextToFight());
-  EXPECT_EQ(g.label(), "Level: 10");
+  // Next opens the level select; a level picked there comes up behind its
+  // start screen.
+  g.Click(g.manage().nextBtn);
+  ASSERT_TRUE(GameHarness::Shown(g.manage().levelSelect));
+  LevelSelect* select = g.manage().levelSelect->getComponent<LevelSelect>();
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(select->onPick);
+  select->onPick(42);
+  g.driver.RunSeconds(1);
+  EXPECT_FALSE(GameHarness::Shown(g.manage().levelSelect));
+  EXPECT_EQ(g.label(), "Level: 42");
+  EXPECT_TRUE(GameHarness::Shown(g.refs.playBtn));
+  g.Play();
   EXPECT_FALSE(g.ComputerBuildings().empty());
+}
+
+// A level file missing inside the campaign is a fault, said as one.
+TEST(GameManageTest, AMissingLevelInsideTheCampaignIsAnError) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "tintwar_flow_gap";
+  fs::create_directories(folder / "maps");
+  fs::copy_file(fs::path(TINTWAR_SOURCE_DIR) / "data/maps/map1.csv", folder / "maps/map1.csv",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(folder / "campaign.csv") << "level,doll\n1,0\n2,0\n3,0\n";
+  {
+    GameHarness g(1, 0, 1.0f / 60.0f, folder.string());
+    g.Play();
+    ASSERT_TRUE(g.WinToScreen());
+    EXPECT_EQ(g.manage().nextInfo->label()->text, "no level file maps/map2.csv");
+    EXPECT_TRUE(Log::CapturedContains("no level 2: no level file maps/map2.csv"));
+  }
+  fs::remove_all(folder);
 }
 
 TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
@@ -281,15 +324,16 @@ TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
 }
 
 TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
-  // Levels 1 to 10 ship. A stored level without a file (a save from a build
-  // with more levels) must not send the player back to level 1.
+  // Levels 1 to 99 ship. A stored level without a file (a save from a build
+  // with more levels, a wrong data folder) must not send the player back to
+  // level 1, and the level played instead is not stored over it.
   struct Case {
-    int stored, start, expected;
+    int stored, start, expected, storedAfter;
   } cases[] = {
-      {2, 500, 2},    // mistyped --level: the stored level
-      {40, 0, 10},    // stored beyond the last file: the highest level below it
-      {40, 500, 10},  // both unusable
-      {0, 500, 1},    // nothing stored
+      {2, 500, 2, 2},       // mistyped --level: the stored level
+      {140, 0, 99, 140},    // stored beyond the last file: the highest level below it
+      {140, 500, 99, 140},  // both unusable
+      {0, 500, 1, 1},       // nothing stored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored) + ", start " + std::to_string(c.start));
@@ -297,7 +341,60 @@ TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
     EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), c.expected);
     EXPECT_EQ(g.label(), "Level: " + std::to_string(c.expected));
     EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+    EXPECT_EQ(PlayerData::StoredLevel(), c.storedAfter);
   }
+}
+
+TEST(GameManageTest, AWinAtAFallbackLevelKeepsTheStoredProgress) {
+  GameHarness g(140);
+  ASSERT_EQ(PlayerData::GetInstance().getLevelInfo(), 99);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  EXPECT_EQ(Store::GetInt("levelInfo"), 140);
+  EXPECT_EQ(PlayerData::StoredLevel(), 140) << "the next launch opens the stored level again";
+}
+
+TEST(GameManageTest, WithoutAnyLevelFileTheGameSaysWhereItLookedAndStoresNothing) {
+  namespace fs = std::filesystem;
+  const fs::path empty = fs::temp_directory_path() / "tintwar_flow_nolevels";
+  fs::remove_all(empty);
+  fs::create_directories(empty / "maps");
+  std::ofstream(empty / "maps" / "map1.csv") << "not a level";
+  for (const fs::path& folder : {empty, empty / "nothing here", fs::path(TINTWAR_SOURCE_DIR)}) {
+    SCOPED_TRACE(folder.string());
+    GameHarness g(8, 0, 1.0f / 60.0f, folder.string());
+    g.driver.RunSeconds(1);
+    EXPECT_TRUE(g.manage().noLevels);
+    EXPECT_EQ(Store::GetInt("levelInfo"), 8);
+    EXPECT_FALSE(GameHarness::Shown(g.refs.playBtn));
+    EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
+    EXPECT_NE(g.manage().nextInfo->label()->text.find("No levels"), std::string::npos);
+    EXPECT_EQ(g.label(), "Level: 8");
+    EXPECT_TRUE(Log::CapturedContains(folder.string() + "/maps"));
+    EXPECT_EQ(GameHarness::LiveCells(g.slot(1)), 0);
+  }
+  fs::remove_all(empty);
+}
+
+TEST(GameManageTest, NoLevelFollowsTheHighestLevelNumber) {
+  namespace fs = std::filesystem;
+  const int top = PlayerData::kHighestLevel;
+  const fs::path folder = fs::temp_directory_path() / "tintwar_flow_top";
+  fs::create_directories(folder / "maps");
+  fs::copy_file(fs::path(TINTWAR_SOURCE_DIR) / "data/maps/map1.csv",
+                folder / ("maps/map" + std::to_string(top) + ".csv"),
+                fs::copy_options::overwrite_existing);
+  {
+    GameHarness g(top, 0, 1.0f / 60.0f, folder.string());
+    g.Play();
+    ASSERT_TRUE(g.WinToScreen());
+    EXPECT_EQ(g.manage().nextInfo->label()->text, GameManage::kCampaignComplete);
+    EXPECT_EQ(Store::GetInt("levelInfo"), top);
+  }
+  EXPECT_FALSE(GameManage::LevelPlayable(top + 1));
+  EXPECT_FALSE(GameManage::LevelPlayable(2147483647));
+  EXPECT_EQ(GameManage::HighestPlayableBelow(2147483647), top) << "the search starts at the top";
+  fs::remove_all(folder);
 }
 
 TEST(GameManageTest, OpenSkinHidesTheLevelAndParksTheCamera) {

@@ -76,13 +76,18 @@ TEST_F(LevelStarsTest, TheBestResultOfALevelIsKept) {
 // Level 1 has one computer building: three stars within 12 s, two within 24 s.
 TEST(LevelStarsGameTest, TheWinRibbonShowsTheStarsOfTheFightTime) {
   GameHarness g(1);
+  // Half way between the shipped level's three-star and two-star times
+  // (the fight clock runs from the play button, half a second before).
+  const LevelStars::Thresholds t = LevelStars::For(1);
+  ASSERT_LT(t.star2, 30);
+  const float fight = (t.star3 + t.star2) / 2;
   g.Play();
-  g.driver.RunSeconds(14);  // beyond three stars' 12 s
+  g.driver.RunSeconds(fight - 0.5f);
   ASSERT_TRUE(g.WinToScreen());
-  EXPECT_NEAR(PlayerData::GetInstance().fightTime, 14.5f, 0.1f);
+  EXPECT_NEAR(PlayerData::GetInstance().fightTime, fight, 0.1f);
   g.driver.RunSeconds(5);
   EXPECT_FALSE(PlayerData::GetInstance().fightClock) << "the clock stops at the winning capture";
-  EXPECT_NEAR(PlayerData::GetInstance().fightTime, 14.5f, 0.1f);
+  EXPECT_NEAR(PlayerData::GetInstance().fightTime, fight, 0.1f);
   EXPECT_EQ(g.manage().lastStars, 2);
   EXPECT_EQ(Store::GetInt("stars1"), 2);
   const char* shown[3] = {"Texture/UI/star", "Texture/UI/star", "Texture/UI/staroff"};

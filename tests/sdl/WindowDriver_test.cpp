@@ -5,9 +5,12 @@
 // the window backend skips these tests.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,9 +50,10 @@ class WindowDriverTest : public ::testing::Test {
 
   /// Runs the game with `args`; `env` is a space-separated list of extra
   /// NAME=value settings for it.
-  RunResult Tintwar(const std::string& args, const std::string& env = "") {
+  RunResult Tintwar(const std::string& args, const std::string& env = "",
+                    const std::string& binary = TINTWAR_BINARY) {
     const fs::path out = dir_ / "out.txt";
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + env + " '" + TINTWAR_BINARY + "' " +
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + env + " '" + binary + "' " +
                                 args + " --save-dir '" + (dir_ / "save").string() +
                                 "' </dev/null >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -146,4 +150,79 @@ TEST_F(WindowDriverTest, ScreenshotWritesTheDrawnStartScreen) {
     EXPECT_NE(ss.str().find("label"), std::string::npos) << ss.str();
     EXPECT_NE(ss.str().find("Level: 1"), std::string::npos) << ss.str();
   }
+}
+
+TEST_F(WindowDriverTest, AScreenshotIsWrittenOnlyWhereARegularFileIsOrMayBeMade) {
+  fs::create_directories(dir_ / "folder");
+  // A device of our own where we may make one (as root a rename over
+  // /dev/full would replace the machine's device node); otherwise /dev/full,
+  // which this user cannot replace anyway.
+  const fs::path ownDevice = dir_ / "full";
+  const std::string device =
+      ::mknod(ownDevice.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0 ? ownDevice.string() : "/dev/full";
+  struct Case {
+    std::string target;
+    const char* says;
+  } cases[] = {
+      {device, "a device"},
+      {(dir_ / "folder").string(), "a folder"},
+      {(dir_ / "none" / "shot.png").string(), "cannot make"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const RunResult r = Tintwar("--screenshot '" + c.target + "' --frames 1");
+    if (skip_) GTEST_SKIP() << "built without the window backend";
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  int leftovers = 0;
+  for (const auto& e : fs::directory_iterator(dir_))
+    leftovers += e.path().filename().string().find(".tmp") != std::string::npos;
+  EXPECT_EQ(leftovers, 0) << "nothing is left beside the targets";
+}
+
+TEST_F(WindowDriverTest, DamagedBakedFontAndContentAreMadeAgainAndLookTheSame) {
+  // The build bakes the font, the pictures and the sounds into the data
+  // folder; a copy of it with those files damaged must draw the very same
+  // picture, having made them again.
+  const fs::path built = fs::path(TINTWAR_BINARY).parent_path();
+  const fs::path copy = dir_ / "copy";
+  fs::create_directories(copy);
+  fs::copy(built / "data", copy / "data", fs::copy_options::recursive);
+  fs::copy_file(TINTWAR_BINARY, copy / "tintwar");
+  fs::permissions(copy / "tintwar", fs::perms::owner_all, fs::perm_options::add);
+  const bool bakedFont = fs::exists(copy / "data" / "font.sdf");
+  const bool bakedContent = fs::exists(copy / "data" / "content.bin");
+  for (const char* name : {"data/font.sdf", "data/content.bin"})
+    if (fs::exists(copy / name)) {
+      std::ofstream spoil(copy / name, std::ios::binary | std::ios::trunc);
+      spoil << "tintwar-not-a-bake-at-all";
+    }
+  const std::string args = " --frames 5 --level 3 --seed 3 --screenshot-scene start";
+  const fs::path good = dir_ / "good.png", remade = dir_ / "remade.png";
+  const RunResult a = Tintwar("--screenshot '" + good.string() + "'" + args);
+  if (skip_) GTEST_SKIP() << "built without the window backend";
+  ASSERT_EQ(a.exitCode, 0) << a.out;
+  const RunResult b = Tintwar("--screenshot '" + remade.string() + "' --data-dir '" +
+                                  (copy / "data").string() + "'" + args,
+                              "", (copy / "tintwar").string());
+  ASSERT_EQ(b.exitCode, 0) << b.out;
+  EXPECT_EQ(b.out.find("font:") != std::string::npos && b.out.find("is damaged") != std::string::npos,
+            bakedFont)
+      << b.out;
+  EXPECT_EQ(b.out.find("content:") != std::string::npos, bakedContent) << b.out;
+  int w = 0, h = 0, n = 0, w2 = 0, h2 = 0;
+  unsigned char* p1 = stbi_load(good.string().c_str(), &w, &h, &n, 4);
+  unsigned char* p2 = stbi_load(remade.string().c_str(), &w2, &h2, &n, 4);
+  ASSERT_NE(p1, nullptr);
+  ASSERT_NE(p2, nullptr);
+  ASSERT_EQ(w, w2);
+  ASSERT_EQ(h, h2);
+  EXPECT_EQ(std::memcmp(p1, p2, size_t(w) * h * 4), 0);
+  stbi_image_free(p1);
+  stbi_image_free(p2);
 }

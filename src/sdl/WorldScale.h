@@ -1,0 +1,90 @@
+#pragma once
+// How finely the world is drawn. On a software GL every pixel of the world
+// costs the CPU, and a crowded fight can run long; the world may then be
+// drawn at a lower resolution and scaled up while the interface (texts,
+// buttons, troop counts) stays sharp. The choice is a setting, the
+// environment variable TINTWAR_WORLD_SCALE: "auto" (the default) lowers the
+// resolution step by step while frames run long on a software GL and raises
+// it again once they are quick; a number from 0.25 to 1 fixes the scale (1:
+// full resolution always).
+//
+// No GL here: the renderer hands it the time between drawn frames and draws
+// the world at the scale it answers.
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+class WorldScale {
+ public:
+  static constexpr float kSteps[] = {1.0f, 0.75f, 0.5f};
+  /// Frames slower than this on average (seconds) lower the scale a step...
+  static constexpr double kSlow = 1.0 / 50;
+  /// ...when they stay slow this many frames in a row.
+  static constexpr int kSlowFrames = 30;
+  /// Frames quicker than this raise it a step when they stay quick this many
+  /// frames in a row (the scale lowered, the frame is much quicker than at
+  /// the scale above, hence the wide margin).
+  static constexpr double kQuick = 1.0 / 150;
+  static constexpr int kQuickFrames = 240;
+  /// Longer gaps are stalls (a pause, a window being moved), not slow
+  /// frames, and are not counted.
+  static constexpr double kStall = 0.25;
+
+  /// Reads the setting's text (null or empty: auto); false, with the
+  /// setting left at auto, when the text is neither "auto" nor a number in
+  /// [0.25, 1].
+  bool Parse(const char* text) {
+    automatic_ = true;
+    step_ = 0;
+    fixed_ = 1;
+    if (!text || !*text || std::string(text) == "auto") return true;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v >= 0.25 && v <= 1.0)) return false;
+    automatic_ = false;
+    fixed_ = float(v);
+    return true;
+  }
+  /// A fixed scale (clamped to [0.25, 1]).
+  void Fix(float scale) {
+    automatic_ = false;
+    fixed_ = std::clamp(scale, 0.25f, 1.0f);
+  }
+  bool automatic() const { return automatic_; }
+  /// Whether the GL draws in software; only then does auto lower the scale.
+  void SetSoftware(bool software) { software_ = software; }
+
+  /// Called once a drawn frame with the seconds since the previous one;
+  /// returns the scale to draw this frame's world at.
+  float Frame(double seconds) {
+    if (!automatic_) return fixed_;
+    if (!software_ || !(seconds >= 0) || seconds > kStall) return kSteps[step_];
+    average_ = average_ <= 0 ? seconds : average_ * 0.9 + seconds * 0.1;
+    slow_ = average_ > kSlow ? slow_ + 1 : 0;
+    quick_ = average_ < kQuick ? quick_ + 1 : 0;
+    constexpr int kLast = int(sizeof kSteps / sizeof kSteps[0]) - 1;
+    if (slow_ >= kSlowFrames && step_ < kLast) {
+      ++step_;
+      Restart();
+    } else if (quick_ >= kQuickFrames && step_ > 0) {
+      --step_;
+      Restart();
+    }
+    return kSteps[step_];
+  }
+  float scale() const { return automatic_ ? kSteps[step_] : fixed_; }
+
+ private:
+  void Restart() {
+    slow_ = quick_ = 0;
+    average_ = 0;
+  }
+
+  bool automatic_ = true;
+  bool software_ = false;
+  float fixed_ = 1;
+  int step_ = 0;
+  int slow_ = 0, quick_ = 0;
+  double average_ = 0;
+};

@@ -1,0 +1,69 @@
+// The world's resolution setting: what TINTWAR_WORLD_SCALE accepts, and how
+// the automatic setting steps down while frames run long on a software GL
+// and back up once they are quick, without reacting to a single stall.
+
+#include "sdl/WorldScale.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WorldScale, ReadsTheSetting) {
+  struct Case {
+    const char* text;
+    bool ok, automatic;
+    float scale;
+  };
+  const Case cases[] = {
+      {nullptr, true, true, 1},  {"", true, true, 1},      {"auto", true, true, 1},
+      {"1", true, false, 1},     {"0.5", true, false, 0.5f}, {"0.25", true, false, 0.25f},
+      {"0.2", false, true, 1},   {"1.5", false, true, 1},  {"half", false, true, 1},
+      {"0.5x", false, true, 1},  {"nan", false, true, 1},  {"-1", false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(unset)");
+    WorldScale s;
+    EXPECT_EQ(s.Parse(c.text), c.ok);
+    EXPECT_EQ(s.automatic(), c.automatic);
+    EXPECT_FLOAT_EQ(s.scale(), c.scale);
+  }
+}
+
+/// Feeds `frames` frames of `seconds` each; returns the last scale.
+float Feed(WorldScale& s, int frames, double seconds) {
+  float scale = s.scale();
+  for (int i = 0; i < frames; ++i) scale = s.Frame(seconds);
+  return scale;
+}
+
+TEST(WorldScale, AutomaticStepsDownWhileFramesRunLongAndUpWhenQuick) {
+  WorldScale s;
+  s.SetSoftware(true);
+  EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 60), 1.0f);  // on time: full resolution
+  EXPECT_FLOAT_EQ(Feed(s, 10, 1.0 / 20), 1.0f);   // a few slow frames are not enough
+  EXPECT_FLOAT_EQ(Feed(s, 40, 1.0 / 20), 0.75f);
+  EXPECT_FLOAT_EQ(Feed(s, 40, 1.0 / 20), 0.5f);
+  EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 20), 0.5f);   // the lowest step
+  EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 100), 0.5f);  // fine, but not quick enough to go up
+  EXPECT_FLOAT_EQ(Feed(s, 300, 1.0 / 200), 0.75f);
+  EXPECT_FLOAT_EQ(Feed(s, 300, 1.0 / 200), 1.0f);
+}
+
+TEST(WorldScale, StallsHardwareGlAndAFixedScaleChangeNothing) {
+  WorldScale stalls;
+  stalls.SetSoftware(true);
+  EXPECT_FLOAT_EQ(Feed(stalls, 100, 0.5), 1.0f);  // a pause or a dragged window, not slow frames
+
+  WorldScale hardware;  // a GPU: the world is always drawn at full resolution
+  EXPECT_FLOAT_EQ(Feed(hardware, 100, 1.0 / 10), 1.0f);
+
+  WorldScale fixed;
+  fixed.SetSoftware(true);
+  ASSERT_TRUE(fixed.Parse("0.5"));
+  EXPECT_FLOAT_EQ(Feed(fixed, 100, 1.0 / 10), 0.5f);
+  EXPECT_FLOAT_EQ(Feed(fixed, 400, 1.0 / 500), 0.5f);
+  fixed.Fix(2);  // clamped
+  EXPECT_FLOAT_EQ(fixed.scale(), 1.0f);
+}
+
+}  // namespace
