@@ -97,12 +97,13 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   // The lists' entries, in a buffer that grows when full.
   Occupant* occ = occupants_.data();
   size_t listed = 0;
-  auto list = [&](int32_t& head, const WorldShape& w, int32_t who, int32_t cx, int32_t cz) {
+  auto list = [&](int32_t& head, const WorldShape& w, int32_t who, int32_t cx, int32_t cz,
+                  int32_t kin) {
     if (listed == occupants_.size()) {
       occupants_.resize(std::max<size_t>(256, 2 * occupants_.size()));
       occ = occupants_.data();
     }
-    occ[listed] = {w, who, cx, cz, head};
+    occ[listed] = {w, who, cx, cz, head, kin};
     head = static_cast<int32_t>(listed++);
   };
   large_.clear();
@@ -117,7 +118,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     for (int32_t z = s.z0; z <= s.z1; ++z)
       for (int32_t x = s.x0; x <= s.x1; ++x) {
         int32_t& h = head(x, z);
-        list(h, s.box, k, s.x0, s.z0);
+        list(h, s.box, k, s.x0, s.z0, -1);
       }
   }
 
@@ -224,6 +225,9 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
       bz0 = std::min(bz0, z0);
       bz1 = std::max(bz1, z1);
       const int32_t self = ~t.handle;
+      // Listed marchers of its kin are passed over (no kin: a number no
+      // occupant has).
+      const int32_t kin = t.kin, skip = kin >= 0 ? kin : -2;
       auto inside = [&](int32_t x, int32_t z) {
         return uint32_t(x - wx0) < uint32_t(wnx) && uint32_t(z - wz0) < uint32_t(wnz);
       };
@@ -235,8 +239,8 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
           if (Meet(w, rest[k].w)) find(rest[k].slot);
         int32_t& h = heads[c];
         for (int32_t k = h; k >= 0; k = occ[k].next)
-          if (Meet(w, occ[k].w)) find(occ[k].who);
-        list(h, w, self, x0, z0);
+          if (occ[k].kin != skip && Meet(w, occ[k].w)) find(occ[k].who);
+        list(h, w, self, x0, z0, kin);
       } else {
         for (int32_t z = z0; z <= z1; ++z)
           for (int32_t x = x0; x <= x1; ++x) {
@@ -258,9 +262,11 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
             int32_t& h = in ? heads[c] : head(x, z);
             for (int32_t k = h; k >= 0; k = occ[k].next) {
               const Occupant& o = occ[k];
-              if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
+              if (o.kin != skip && std::max(o.cx, x0) == x && std::max(o.cz, z0) == z &&
+                  Meet(w, o.w))
+                find(o.who);
             }
-            list(h, w, self, x0, z0);
+            list(h, w, self, x0, z0, kin);
           }
       }
       if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {
@@ -269,7 +275,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
         for (int32_t k : largeMoving_)
           if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
         for (const Large& l : large_)
-          if (ShapesMeet(w, l.w)) find(l.who);
+          if (l.kin != skip && ShapesMeet(w, l.w)) find(l.who);
       }
       // The same shapes as before (most marchers, most steps): nothing to do.
       const CrowdTable::Slots& kept = t.partners;
@@ -326,12 +332,15 @@ size_t MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t 
                         s.where == ContactTable::Where::Moving;
     if (taking && ShapesMeet(w, s.box)) found_.push_back(k);
   }
-  // The marchers visited before it (those after it test against it).
+  // The marchers visited before it (those after it test against it), but
+  // for its kin.
+  const int32_t kin = crowd.touch(i).kin;
   for (size_t j = 0; j < i; ++j) {
     WorldShape o;
+    if (kin >= 0 && crowd.touch(j).kin == kin) continue;
     if (crowd.box(j, o) && ShapesMeet(w, o)) found_.push_back(~crowd.handleOf(j));
   }
-  large_.push_back({w, ~crowd.handleOf(i)});
+  large_.push_back({w, ~crowd.handleOf(i), kin});
   const size_t nf = found_.size();
   if (found_.size() < 64) found_.resize(64);
   return nf;

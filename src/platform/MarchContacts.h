@@ -14,6 +14,7 @@
 // compared with the pairs it keeps at once: those not found again end, the
 // new ones begin. A marcher over more cells than the table lists a shape in
 // is tested against everything (and the later ones test against it).
+// Marchers of one kin (Crowd::Kind::kinUnheard) pass each other over.
 
 #include <cstdint>
 #include <vector>
@@ -37,16 +38,17 @@ class MarchContacts {
     int32_t slot, cx, cz;  // cx, cz: the cell of its box's low corner
   };
   // A marcher (who = ~handle) or a moving shape (who = its slot) listed in
-  // a cell in this step; `next` is the one listed there before it.
+  // a cell in this step; `next` is the one listed there before it; `kin`:
+  // the marcher's kin number, or -1.
   struct Occupant {
     WorldShape w;
-    int32_t who, cx, cz, next;
+    int32_t who, cx, cz, next, kin;
   };
   // Marchers enough for a window of cells (below, the hash serves).
   static constexpr size_t kWindowFrom = 512;
   struct Large {
     WorldShape w;
-    int32_t who;
+    int32_t who, kin;
   };
 
   // The head of a cell's list in this step: in the window, or by a hash.

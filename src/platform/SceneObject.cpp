@@ -139,6 +139,8 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::syncCrowd() const { Scene::Current().impl().crowd.sync(*this); }
 
+void SceneObject::noteTagged() { Scene::Current().impl().crowd.noteTagged(*this); }
+
 void SceneObject::leaveCrowd() {
   if (crowd_ >= 0) Scene::Current().impl().crowd.leave(*this, false);
 }

@@ -55,7 +55,10 @@ class SceneObject {
   void setName(std::string n) { name_ = std::move(n); }
   /// The tag ("Untagged" unless set); tags compare by identity.
   const Tag& tag() const { return tag_; }
-  void setTag(const std::string& t) { tag_ = Tag(t); }
+  void setTag(const std::string& t) {
+    tag_ = Tag(t);
+    if (crowd_ >= 0) noteTagged();
+  }
   const Tag& layer() const { return layer_; }  // "Default" unless set
   void setLayer(const std::string& l) { layer_ = Tag(l); }
   /// Unique, increasing creation number (deterministic ordering).
@@ -218,6 +221,8 @@ class SceneObject {
   // Takes the object out of the crowd before something the record cannot
   // stand for (its children, a turn, a scale, a new parent).
   void leaveCrowd();
+  // A new tag: a record with kin leaves the crowd (Crowd::Kind::kinUnheard).
+  void noteTagged();
 
   // What every frame's contact and transform passes read comes first, so it
   // shares a cache line or two.

@@ -21,6 +21,7 @@ std::vector<std::string> journal;
 struct Walker : ComponentOf<Walker> {
   std::string name = "w";
   bool march = true;
+  bool kin = false;  // marches as a kind whose kin keep no pairs
   Vec3 start, velocity{0.05f, 0, 0.03f};
   float timer = 0;  // the clock while not in the crowd
   bool took = false;  // got its numbers back from the crowd
@@ -41,7 +42,7 @@ struct Walker : ComponentOf<Walker> {
     w.timer = m.timer;
     w.took = true;
   }
-  static const Crowd::Kind kKind;
+  static const Crowd::Kind kKind, kKinKind;
 
   void Start() override {
     start = object()->position();
@@ -49,7 +50,7 @@ struct Walker : ComponentOf<Walker> {
     MarchRoute route;
     Marcher m;
     m.route = &route;
-    Crowd::Join(*this, kKind, m);
+    Crowd::Join(*this, kin ? kKinKind : kKind, m);
   }
   void Update(float dt) override {
     journal.push_back(name);
@@ -60,6 +61,7 @@ struct Walker : ComponentOf<Walker> {
   }
 };
 const Crowd::Kind Walker::kKind{&Walker::Step, &Walker::Left, &Walker::Heading};
+const Crowd::Kind Walker::kKinKind{&Walker::Step, &Walker::Left, &Walker::Heading, true};
 
 struct Probe : ComponentOf<Probe> {
   std::string name = "p";
@@ -241,14 +243,22 @@ TEST_F(CrowdTest, AMarcherThatGoesOrLosesItsOwnerIsStepppedNoMore) {
 // ------------------------------------------------------------------ contacts
 
 // Marchers, other moving shapes, resting ones and a large one: every step's
-// begins and ends are those a test of every pair finds.
+// begins and ends are those a test of every pair finds. Marchers of a kind
+// whose kin keep no pairs, in two camps: a test of every pair but those of
+// two marchers of one camp.
 TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
   struct Case {
     const char* what;
     int marchers;
+    bool kin;
   };
-  // Many marchers keep a window of cells; few go by the hash.
-  const Case cases[] = {{"a window of cells", 640}, {"cells by the hash", 120}};
+  // Many marchers close together keep a window of cells; few, or some far
+  // away, go by the hash.
+  const Case cases[] = {{"a window of cells", 640, false},
+                        {"cells by the hash", 120, false},
+                        {"kin, a window of cells", 640, true},
+                        {"kin, cells by the hash", 120, true}};
+  constexpr int kWindowFrom = 512;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scene::Reset();
@@ -270,17 +280,20 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
     const float side = std::sqrt(float(c.marchers) * 0.6f);
     SceneObject* band = Scene::Current().CreateObject("band");
     for (int i = 0; i < c.marchers; ++i) {
-      // A few far away, outside any window.
-      const Vec3 at = i % 97 == 5 ? Vec3(5000.0f + i, 0, -3000)
+      // A few far away, without a window (it would be too large).
+      const Vec3 at = c.marchers < kWindowFrom && i % 97 == 5 ? Vec3(5000.0f + i, 0, -3000)
                                    : Vec3(Random::Range(0, side), 0, Random::Range(0, side));
       SceneObject* o = MakeWalker("m" + std::to_string(i), band, true, at);
       o->getComponent<Walker>()->velocity = {Random::Range(-0.06f, 0.06f), 0, Random::Range(-0.06f, 0.06f)};
+      o->getComponent<Walker>()->kin = c.kin;
+      o->setTag(i % 3 ? "A" : "B");
       // One marcher over more cells than the table lists a shape in.
       add("m" + std::to_string(i), o, i % 5 == 0, i == 7 ? 9.0f : Random::Range(0.15f, 0.9f));
     }
     for (int i = 0; i < c.marchers / 4; ++i) {
       SceneObject* o = MakeWalker("w" + std::to_string(i), nullptr, false,
                                   {Random::Range(0, side), 0, Random::Range(0, side)});
+      o->setTag("A");  // not marching: it meets marchers of its camp
       add("w" + std::to_string(i), o, i % 3 == 0, Random::Range(0.2f, 1.2f));
     }
     for (int i = 0; i < c.marchers / 3; ++i) {
@@ -294,7 +307,8 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
 
     // The pairs a test of every pair finds, as "a>b" with a made first.
     // (The shapes' objects are not scaled: centre, radius and size as given.)
-    auto bruteForce = [&objs] {
+    const bool kin = c.kin;
+    auto bruteForce = [&objs, kin] {
       struct Shape {
         Vec3 c, lo, hi;
         float r;
@@ -325,9 +339,12 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
       std::set<std::string> pairs;
       for (size_t i = 0; i < objs.size(); ++i) {
         if (!objs[i]->activeInHierarchy()) continue;
-        for (size_t j = i + 1; j < objs.size(); ++j)
-          if (objs[j]->activeInHierarchy() && meet(w[i], w[j]))
+        for (size_t j = i + 1; j < objs.size(); ++j) {
+          const bool kinPair = kin && objs[i]->marching() && objs[j]->marching() &&
+                               objs[i]->tag() == objs[j]->tag();
+          if (!kinPair && objs[j]->activeInHierarchy() && meet(w[i], w[j]))
             pairs.insert(objs[i]->name() + ">" + objs[j]->name());
+        }
       }
       return pairs;
     };
@@ -412,6 +429,38 @@ TEST_F(CrowdTest, PairsOutliveJoiningLeavingAndAFreedPartner) {
   driver.Frames(2);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Physics::LastContactPairCount(), 0);
+}
+
+// Kin (two marchers of a kin-keeping kind with one tag) overlap without a
+// pair; a marcher retagged leaves the crowd, and the two meet then.
+TEST_F(CrowdTest, KinMeetOnceOneOfThemIsRetagged) {
+  std::vector<std::string> log;
+  auto walker = [&](const std::string& name, const char* tag, Vec3 at) {
+    SceneObject* o = MakeWalker(name, nullptr, true, at);
+    o->setTag(tag);
+    o->addShape()->size = {1, 1, 1};
+    o->addComponent<Toucher>()->log = &log;
+    o->getComponent<Walker>()->kin = true;
+    o->getComponent<Walker>()->velocity = {};
+    return o;
+  };
+  SceneObject* a = walker("a", "Our", {0, 0, 0});
+  SceneObject* b = walker("b", "Our", {0.3f, 0, 0});
+  SceneObject* c = walker("c", "Enemy1", {0.6f, 0, 0});
+  driver.Frames(2);
+  ASSERT_TRUE(a->marching() && b->marching() && c->marching());
+  EXPECT_EQ(log, (std::vector<std::string>{"a>c", "c>a", "b>c", "c>b"}));
+  EXPECT_EQ(Physics::LastContactPairCount(), 2);
+  log.clear();
+  b->setTag("Our");  // the same tag again: nothing changes
+  driver.Frame();
+  EXPECT_TRUE(b->marching());
+  EXPECT_TRUE(log.empty());
+  b->setTag("Enemy1");
+  EXPECT_FALSE(b->marching());
+  driver.Frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a>b", "b>a"}));
+  EXPECT_EQ(Physics::LastContactPairCount(), 3);
 }
 
 }  // namespace
