@@ -103,7 +103,8 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
       occupants_.resize(std::max<size_t>(256, 2 * occupants_.size()));
       occ = occupants_.data();
     }
-    occ[listed] = {w, who, cx, cz, head, kin};
+    const int32_t past = kin >= 0 && head >= 0 && occ[head].kin == kin ? occ[head].past : head;
+    occ[listed] = {w, who, cx, cz, head, kin, past};
     head = static_cast<int32_t>(listed++);
   };
   large_.clear();
@@ -238,8 +239,15 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
         for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
           if (Meet(w, rest[k].w)) find(rest[k].slot);
         int32_t& h = heads[c];
-        for (int32_t k = h; k >= 0; k = occ[k].next)
-          if (occ[k].kin != skip && Meet(w, occ[k].w)) find(occ[k].who);
+        for (int32_t k = h; k >= 0;) {
+          const Occupant& o = occ[k];
+          if (o.kin == skip) {
+            k = o.past;
+            continue;
+          }
+          if (Meet(w, o.w)) find(o.who);
+          k = o.next;
+        }
         list(h, w, self, x0, z0, kin);
       } else {
         for (int32_t z = z0; z <= z1; ++z)
@@ -260,11 +268,14 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
                 meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
             }
             int32_t& h = in ? heads[c] : head(x, z);
-            for (int32_t k = h; k >= 0; k = occ[k].next) {
+            for (int32_t k = h; k >= 0;) {
               const Occupant& o = occ[k];
-              if (o.kin != skip && std::max(o.cx, x0) == x && std::max(o.cz, z0) == z &&
-                  Meet(w, o.w))
-                find(o.who);
+              if (o.kin == skip) {
+                k = o.past;
+                continue;
+              }
+              if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
+              k = o.next;
             }
             list(h, w, self, x0, z0, kin);
           }

@@ -39,10 +39,11 @@ class MarchContacts {
   };
   // A marcher (who = ~handle) or a moving shape (who = its slot) listed in
   // a cell in this step; `next` is the one listed there before it; `kin`:
-  // the marcher's kin number, or -1.
+  // the marcher's kin number, or -1; `past`: the first one listed before it
+  // that is not of its kin (so a marcher passes a run of its kin at once).
   struct Occupant {
     WorldShape w;
-    int32_t who, cx, cz, next, kin;
+    int32_t who, cx, cz, next, kin, past;
   };
   // Marchers enough for a window of cells (below, the hash serves).
   static constexpr size_t kWindowFrom = 512;
