@@ -151,6 +151,14 @@ class ContactTable {
   /// Overlapping pairs after the last step.
   int pairCount() const { return pairs_; }
 
+  /// The slot's world box as the last step worked it out, while nothing has
+  /// woken it since (it is the box its object has now); null otherwise.
+  const WorldShape* keptBox(int32_t slot) const {
+    const Slot& s = slots_[size_t(slot)];
+    const bool kept = !s.queued && (s.where == Where::Cells || s.where == Where::Big ||
+                                    s.where == Where::Moving);
+    return kept ? &s.box : nullptr;
+  }
   /// True when the slot was looked at in the last refresh.
   bool isFresh(int32_t slot) const { return slots_[size_t(slot)].freshStamp == stamp_; }
   SceneObject* object(int32_t slot) const { return slots_[size_t(slot)].object; }

@@ -176,10 +176,14 @@ SceneObject* Raycast(const Ray& rayIn, float maxDistance, const std::string& lay
   ray.direction = ray.direction / len;
   SceneObject* best = nullptr;
   float bestT = maxDistance;
+  const ContactTable& table = Scene::Current().impl().contacts;
   for (SceneObject* o : Scene::Current().impl().shapeObjects) {
     if (o->isDestroyed() || !o->shape()->enabled || o->layer() != layer || !o->activeInHierarchy())
       continue;
-    const float t = RayDistance(ray, MakeWorldShape(o));
+    // A shape at rest since the last contact step: the table's box is its own.
+    const int32_t slot = o->engine_->shapeSlot;
+    const WorldShape* kept = slot >= 0 ? table.keptBox(slot) : nullptr;
+    const float t = RayDistance(ray, kept ? *kept : MakeWorldShape(o));
     if (t < 0 || t > bestT) continue;
     if (best && t == bestT && o->id() > best->id()) continue;
     best = o;
