@@ -89,7 +89,9 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   table.drivenTakingPart_ = 0;
   if (n == 0) return;
 
-  if (wnx_ > 0 && (windowChanged_ || mirrored_ != table.restVersion_)) mirror(table);
+  // A window of heads alone reads the resting shapes from the table.
+  const bool copied = wnx_ > 0 && restCopied_;
+  if (copied && (windowChanged_ || mirrored_ != table.restVersion_)) mirror(table);
   heads_.assign(size_t(wnx_) * size_t(wnz_), -1);
   begins_.clear();
   ends_.clear();
@@ -184,7 +186,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
         b.kind = Boxed::kOne;
         if (uint32_t(b.x0 - wx0) < uint32_t(wnx) && uint32_t(b.z0 - wz0) < uint32_t(wnz)) {
           const size_t c = size_t(b.z0 - wz0) * size_t(wnx) + size_t(b.x0 - wx0);
-          __builtin_prefetch(restStart + c);
+          if (copied) __builtin_prefetch(restStart + c);
           __builtin_prefetch(heads + c);
         }
       } else {
@@ -236,8 +238,13 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
         // The common case: one cell of the window. Whatever is listed there
         // covers it, so the pair is this cell's.
         const size_t c = size_t(z0 - wz0) * size_t(wnx) + size_t(x0 - wx0);
-        for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
-          if (Meet(w, rest[k].w)) find(rest[k].slot);
+        if (copied) {
+          for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
+            if (Meet(w, rest[k].w)) find(rest[k].slot);
+        } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x0, z0)) {
+          for (const ContactTable::Entry& e : *list)
+            if (Meet(w, table.slots_[size_t(e.slot)].box)) find(e.slot);
+        }
         int32_t& h = heads[c];
         for (int32_t k = h; k >= 0;) {
           const Occupant& o = occ[k];
@@ -260,7 +267,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
             };
             const bool in = inside(x, z);
             const size_t c = in ? size_t(z - wz0) * size_t(wnx) + size_t(x - wx0) : 0;
-            if (in) {
+            if (in && copied) {
               for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
                 meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz);
             } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
@@ -306,30 +313,31 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   callPairs(table, crowd, begins_, 1, begun);
   if (table.anyHearsExit()) callPairs(table, crowd, ends_, 2, ended);
 
-  // The next step's window: around where the marchers stood, when they are
-  // many (its copy of the resting shapes is made again whenever what rests
-  // changes, which a busy level does in most steps) and it is not far
-  // larger than they are many. Otherwise every cell goes by the hash.
+  // The next step's window: around where the marchers stood, when it is not
+  // far larger than they are many; otherwise every cell goes by the hash.
+  // Many marchers keep a copy of the resting shapes in it (made again
+  // whenever what rests changes, which a busy level does in most steps, or
+  // the window moves: so a wide margin); a few keep the heads of their
+  // lists alone there, cleared every step.
   if (bx0 > bx1) return;
-  if (n < kWindowFrom) {
-    wnx_ = wnz_ = 0;
-    return;
-  }
+  const bool copy = n >= kWindowFrom;
   const int64_t need = (int64_t(bx1) - bx0 + 1) * (int64_t(bz1) - bz0 + 1);
-  const bool fits = wnx_ > 0 && bx0 >= wx0_ && bx1 < int64_t(wx0_) + wnx_ && bz0 >= wz0_ &&
-                    bz1 < int64_t(wz0_) + wnz_ && int64_t(wnx_) * wnz_ <= 4 * need + 4096;
+  const bool fits = wnx_ > 0 && restCopied_ == copy && bx0 >= wx0_ && bx1 < int64_t(wx0_) + wnx_ &&
+                    bz0 >= wz0_ && bz1 < int64_t(wz0_) + wnz_ &&
+                    int64_t(wnx_) * wnz_ <= 4 * need + 4096;
   if (fits) return;
-  constexpr int64_t kMargin = 8;
-  const int64_t nx = int64_t(bx1) - bx0 + 1 + 2 * kMargin,
-                nz = int64_t(bz1) - bz0 + 1 + 2 * kMargin;
-  if (nx * nz > std::max<int64_t>(16 * int64_t(n), int64_t(1) << 16)) {
+  const int64_t margin = copy ? 8 : 2;
+  const int64_t nx = int64_t(bx1) - bx0 + 1 + 2 * margin, nz = int64_t(bz1) - bz0 + 1 + 2 * margin;
+  const int64_t most = copy ? std::max<int64_t>(16 * int64_t(n), int64_t(1) << 16) : 64 * int64_t(n) + 4096;
+  if (nx * nz > most) {
     wnx_ = wnz_ = 0;
     return;
   }
-  wx0_ = static_cast<int32_t>(bx0 - kMargin);
-  wz0_ = static_cast<int32_t>(bz0 - kMargin);
+  wx0_ = static_cast<int32_t>(bx0 - margin);
+  wz0_ = static_cast<int32_t>(bz0 - margin);
   wnx_ = static_cast<int32_t>(nx);
   wnz_ = static_cast<int32_t>(nz);
+  restCopied_ = copy;
   windowChanged_ = true;
 }
 

@@ -5,10 +5,11 @@
 // Every marcher takes part as a moving shape in every step, read from its
 // record: its box from its place and its parent's frame. The records are
 // visited once, in their order, and each looks in the cells its box covers:
-// at the shapes resting there (a copy of the table's cells over a window
-// where the marchers stand, made again only when what rests changes), and at
-// the moving shapes and the marchers visited before it in this step, listed
-// per cell as the visit goes. A pair is taken from the cell holding the low
+// at the shapes resting there (with many marchers a copy of the table's
+// cells over a window where they stand, made again only when what rests
+// changes; with few the table's cells), and at the moving shapes and the
+// marchers visited before it in this step, listed per cell as the visit
+// goes (heads in the window, or by a hash outside it). A pair is taken from the cell holding the low
 // corner of the two boxes' common part only, so it is found once, and a pair
 // of two marchers by the one visited later. The marcher's overlaps are then
 // compared with the pairs it keeps at once: those not found again end, the
@@ -45,7 +46,7 @@ class MarchContacts {
     WorldShape w;
     int32_t who, cx, cz, next, kin, past;
   };
-  // Marchers enough for a window of cells (below, the hash serves).
+  // Marchers enough for a copy of the resting shapes in the window of cells.
   static constexpr size_t kWindowFrom = 512;
   struct Large {
     WorldShape w;
@@ -86,6 +87,7 @@ class MarchContacts {
   int32_t wx0_ = 0, wz0_ = 0, wnx_ = 0, wnz_ = 0;
   uint64_t mirrored_ = ~uint64_t(0);  // the table's rest version copied
   bool windowChanged_ = true;
+  bool restCopied_ = false;  // the window holds a copy of the resting shapes
   std::vector<int32_t> restStart_;
   std::vector<Rest> rest_;
   std::vector<int32_t> heads_;

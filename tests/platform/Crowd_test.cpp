@@ -251,14 +251,16 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
     const char* what;
     int marchers;
     bool kin;
+    bool far;  // a few marchers far away
   };
-  // Many marchers close together keep a window of cells; few, or some far
-  // away, go by the hash.
-  const Case cases[] = {{"a window of cells", 640, false},
-                        {"cells by the hash", 120, false},
-                        {"kin, a window of cells", 640, true},
-                        {"kin, cells by the hash", 120, true}};
-  constexpr int kWindowFrom = 512;
+  // Marchers close together keep a window of cells (many with a copy of
+  // the resting shapes there); with some far away, cells go by the hash.
+  const Case cases[] = {{"a window with what rests", 640, false, false},
+                        {"a window of heads", 120, false, false},
+                        {"cells by the hash", 120, false, true},
+                        {"kin, a window with what rests", 640, true, false},
+                        {"kin, a window of heads", 120, true, false},
+                        {"kin, cells by the hash", 120, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scene::Reset();
@@ -280,8 +282,8 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
     const float side = std::sqrt(float(c.marchers) * 0.6f);
     SceneObject* band = Scene::Current().CreateObject("band");
     for (int i = 0; i < c.marchers; ++i) {
-      // A few far away, without a window (it would be too large).
-      const Vec3 at = c.marchers < kWindowFrom && i % 97 == 5 ? Vec3(5000.0f + i, 0, -3000)
+      // Far away: no window (it would be too large).
+      const Vec3 at = c.far && i % 97 == 5 ? Vec3(5000.0f + i, 0, -3000)
                                    : Vec3(Random::Range(0, side), 0, Random::Range(0, side));
       SceneObject* o = MakeWalker("m" + std::to_string(i), band, true, at);
       o->getComponent<Walker>()->velocity = {Random::Range(-0.06f, 0.06f), 0, Random::Range(-0.06f, 0.06f)};
