@@ -9,13 +9,14 @@
 // cells over a window where they stand, made again only when what rests
 // changes; with few the table's cells), and at the moving shapes and the
 // marchers visited before it in this step, listed per cell as the visit
-// goes (heads in the window, or by a hash outside it). A pair is taken from the cell holding the low
-// corner of the two boxes' common part only, so it is found once, and a pair
-// of two marchers by the one visited later. The marcher's overlaps are then
-// compared with the pairs it keeps at once: those not found again end, the
-// new ones begin. A marcher over more cells than the table lists a shape in
-// is tested against everything (and the later ones test against it).
-// Marchers of one kin (Crowd::Kind::kinUnheard) pass each other over.
+// goes (heads in the window, or by a hash outside it). A pair is taken from
+// the cell holding the low corner of the two boxes' common part only, so it
+// is found once, and a pair of two marchers by the one visited later. The
+// marcher's overlaps are then compared with the pairs it keeps at once:
+// those not found again end, the new ones begin. A marcher over more cells
+// than the table lists a shape in is tested against everything (and the
+// later ones test against it). Marchers of one kin (Crowd::Kind::kinUnheard)
+// pass each other over.
 
 #include <cstdint>
 #include <vector>
