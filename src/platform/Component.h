@@ -78,6 +78,12 @@ class Component {
   bool hearsExit() const { return hears_ & 2; }
   /// For a component made as ComponentOf<T>: T's key (see ComponentKey), else null.
   const void* typeKey() const { return typeKey_; }
+  /// Its handlers do nothing when its object meets or parts from kin: an
+  /// object of the same tag whose handlers all come from this class (T
+  /// declares `static constexpr bool kKinUnheard = true`). The contact step
+  /// keeps no pair of kin (a dense crowd of one camp would otherwise keep a
+  /// pair for every two neighbours).
+  bool kinUnheard() const { return kin_; }
 
   /// Keeps getting per-frame steps (with a frame time of 0) while the scene
   /// is paused: interface parts that follow the screen or the settings.
@@ -100,6 +106,7 @@ class Component {
  protected:
   bool steps_ = true;
   uint8_t hears_ = 3;  // 1: contact begins, 2: contact ends
+  bool kin_ = false;
   const void* typeKey_ = nullptr;
 
  private:
@@ -150,6 +157,7 @@ class ComponentOf : public Component {
     using Handler = void (Component::*)(SceneObject*);
     hears_ = uint8_t((std::is_same_v<decltype(&T::OnTriggerEnter), Handler> ? 0 : 1) |
                      (std::is_same_v<decltype(&T::OnTriggerExit), Handler> ? 0 : 2));
+    if constexpr (requires { T::kKinUnheard; }) kin_ = T::kKinUnheard;
   }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));

@@ -73,6 +73,8 @@ int32_t ContactTable::add(SceneObject* o, long id) {
   s.id = id;
   s.used = true;
   s.hears = uint8_t((o->hearsEnter() ? 1 : 0) | (o->hearsExit() ? 2 : 0));
+  s.kin = kinOf(*o);
+  if (s.kin >= 0) ++kinSlots_;
   if (s.hears & 2) ++exitHearers_;
   wake(k);
   return k;
@@ -92,6 +94,7 @@ void ContactTable::release(int32_t slot) {
     --pairs_;
   }
   if (s.hears & 2) --exitHearers_;
+  if (s.kin >= 0) --kinSlots_;
   std::vector<Partner> keep = std::move(s.partners);
   keep.clear();
   s = Slot{};
@@ -319,11 +322,28 @@ void ContactTable::leave(int32_t k) {
   s.where = Where::Out;
 }
 
+int32_t ContactTable::kinOf(const SceneObject& o) {
+  const void* kinClass = o.kinClass();
+  if (!kinClass) return -1;
+  const std::string* tag = &o.tag().str();
+  for (size_t k = 0; k < kins_.size(); ++k)
+    if (kins_[k].kinClass == kinClass && kins_[k].tag == tag) return static_cast<int32_t>(k);
+  kins_.push_back({kinClass, tag});
+  return static_cast<int32_t>(kins_.size()) - 1;
+}
+
 void ContactTable::findHits(std::vector<Hit>& out) {
   out.clear();
   movingPairs(out);
-  if (inTable_ == 0) return;  // nothing rests
-  for (int32_t k : moving_) restingPairs(k, out);
+  if (inTable_ > 0)  // something rests
+    for (int32_t k : moving_) restingPairs(k, out);
+  if (kinSlots_ < 2) return;
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [this](const Hit& h) {
+                             const int32_t a = slots_[size_t(h.a)].kin;
+                             return a >= 0 && a == slots_[size_t(h.b)].kin;
+                           }),
+            out.end());
 }
 
 void ContactTable::restingPairs(int32_t k, std::vector<Hit>& out) {

@@ -117,6 +117,17 @@ class ContactTable {
     exitHearers_ += (exit ? 1 : 0) - ((s.hears & 2) ? 1 : 0);
     s.hears = uint8_t((enter ? 1 : 0) | (exit ? 2 : 0));
   }
+  /// The object's kin number (Component::kinUnheard: its kin class and its
+  /// tag), or -1 when it has none. Two shapes of one kin make no pair.
+  int32_t kinOf(const SceneObject& o);
+  /// The slot's object has another kin now: it is looked at again.
+  void setKin(int32_t slot, int32_t kin) {
+    Slot& s = slots_[size_t(slot)];
+    if (s.kin == kin) return;
+    kinSlots_ += (kin >= 0 ? 1 : 0) - (s.kin >= 0 ? 1 : 0);
+    s.kin = kin;
+    wake(slot);
+  }
   /// Whether any shape's object has a handler for contact ends.
   bool anyHearsExit() const { return exitHearers_ > 0; }
   /// Slots freed before this step can be given to new shapes now: every
@@ -200,6 +211,7 @@ class ContactTable {
   };
   struct Slot {
     WorldShape box{};
+    int32_t kin = -1;  // kinOf its object
     int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // table cells covered
     bool large = false;                      // more cells than kMaxCells, or unbounded
     Where where = Where::Out;
@@ -233,6 +245,13 @@ class ContactTable {
   void growIndex();
   void movingPairs(std::vector<Hit>& out);
   void restingPairs(int32_t slot, std::vector<Hit>& out);
+  // Kin numbers: the kin classes and interned tags they stand for.
+  struct KinKey {
+    const void* kinClass;
+    const std::string* tag;
+  };
+  std::vector<KinKey> kins_;
+  int kinSlots_ = 0;  // slots with a kin
   static void dropPartner(Slot& s, int32_t other);
   // Drops `other` from the pairs kept at slot `at` (its record when driven).
   void dropPair(int32_t at, int32_t other);

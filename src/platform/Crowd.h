@@ -108,12 +108,6 @@ struct Kind {
   Step step;
   Left left;
   Heading heading;
-  /// Two records of this kind whose objects carry the same tag are kin: the
-  /// owner's handlers do nothing when kin meet or part, so no pair of kin is
-  /// kept or called while both march (a dense crowd of one camp would
-  /// otherwise keep a pair for every two neighbours). A record retagged
-  /// while it marches leaves the crowd; kin it overlaps then meet it anew.
-  bool kinUnheard = false;
 };
 
 /// Puts the owner's object into the crowd with the walk of `start` (its

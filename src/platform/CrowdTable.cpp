@@ -71,13 +71,6 @@ int CrowdTable::kindNumber(const Crowd::Kind& kind) {
   return static_cast<int>(kinds_.size()) - 1;
 }
 
-int32_t CrowdTable::kinNumber(int kind, const std::string* tag) {
-  for (size_t k = 0; k < kins_.size(); ++k)
-    if (kins_[k].kind == kind && kins_[k].tag == tag) return static_cast<int32_t>(k);
-  kins_.push_back({kind, tag});
-  return static_cast<int32_t>(kins_.size()) - 1;
-}
-
 MarchFrame* CrowdTable::frameFor(const SceneObject* parent) {
   if (!parent) return &rootFrame_;
   auto it = frameOf_.find(parent);
@@ -187,7 +180,7 @@ bool CrowdTable::join(Component& owner, const Crowd::Kind& kind, const Marcher& 
   Touch t;
   t.handle = handle;
   t.shape = shapeOf(*o);
-  if (kind.kinUnheard) t.kin = kinNumber(kindNumber(kind), &o->tag_.str());
+  t.kin = Scene::Current().impl().contacts.kinOf(*o);
   walk_.insert(walk_.begin() + std::ptrdiff_t(i), m);
   touch_.insert(touch_.begin() + std::ptrdiff_t(i), t);
   order_.insert(order_.begin() + std::ptrdiff_t(i), order);
@@ -261,9 +254,9 @@ void CrowdTable::place(const SceneObject& o, const Vec3& local) {
   m.flags &= ~Marcher::kPlaceStale;
 }
 
-void CrowdTable::noteTagged(SceneObject& o) {
+void CrowdTable::noteKin(SceneObject& o) {
   const Touch& t = touch_[size_t(indexOf_[size_t(o.crowd_)])];
-  if (t.kin >= 0 && kins_[size_t(t.kin)].tag != &o.tag_.str()) leave(o, false);
+  if (t.kin != Scene::Current().impl().contacts.kinOf(o)) leave(o, false);
 }
 
 void CrowdTable::noteShown(const SceneObject& o) {

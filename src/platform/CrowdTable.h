@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -44,8 +43,7 @@ class CrowdTable {
     int32_t slot = -1;
     int32_t handle = -1;
     int32_t shape = 0;  // into shapes_
-    // Its kin's number (kind and tag, see Crowd::Kind::kinUnheard), or -1
-    // when its kind keeps pairs with every record.
+    // Its object's kin number (ContactTable::kinOf), or -1.
     int32_t kin = -1;
     Slots partners;
   };
@@ -70,8 +68,9 @@ class CrowdTable {
   void noteShown(const SceneObject& o);
   /// The object's handlers for contact begins and ends changed.
   void noteHears(const SceneObject& o);
-  /// The object was given a tag: a record with kin leaves the crowd.
-  void noteTagged(SceneObject& o);
+  /// The object's tag or handlers changed: a record whose kin changes with
+  /// them leaves the crowd.
+  void noteKin(SceneObject& o);
 
   // --- the frame
   size_t size() const { return walk_.size(); }
@@ -158,7 +157,6 @@ class CrowdTable {
   void compact();
   int32_t shapeOf(const SceneObject& o);
   int kindNumber(const Crowd::Kind& kind);
-  int32_t kinNumber(int kind, const std::string* tag);
 
   // Records, in their owners' per-frame order: the walk (read and written
   // every frame), the contacts (every frame in step 5), the owners' order,
@@ -174,11 +172,6 @@ class CrowdTable {
   bool running_ = false;           // inside run(): no joins
 
   std::vector<const Crowd::Kind*> kinds_;
-  struct KinKey {
-    int kind;
-    const std::string* tag;  // the interned text
-  };
-  std::vector<KinKey> kins_;  // by kin number
   std::vector<std::unique_ptr<MarchFrame>> frames_;
   std::vector<MarchFrame*> freeFrames_;
   std::unordered_map<const SceneObject*, MarchFrame*> frameOf_;

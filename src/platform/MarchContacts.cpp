@@ -38,7 +38,8 @@ void MarchContacts::mirror(const ContactTable& table) {
   for (const ContactTable::CellList& list : table.cells_)
     if (!list.entries.empty() && cellOf(list.key, c))
       for (const ContactTable::Entry& e : list.entries)
-        rest_[size_t(fill[c]++)] = {table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz};
+        rest_[size_t(fill[c]++)] = {table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz,
+                                    table.slots_[size_t(e.slot)].kin};
   mirrored_ = table.restVersion_;
   windowChanged_ = false;
 }
@@ -121,7 +122,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     for (int32_t z = s.z0; z <= s.z1; ++z)
       for (int32_t x = s.x0; x <= s.x1; ++x) {
         int32_t& h = head(x, z);
-        list(h, s.box, k, s.x0, s.z0, -1);
+        list(h, s.box, k, s.x0, s.z0, s.kin);
       }
   }
 
@@ -240,10 +241,12 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
         const size_t c = size_t(z0 - wz0) * size_t(wnx) + size_t(x0 - wx0);
         if (copied) {
           for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
-            if (Meet(w, rest[k].w)) find(rest[k].slot);
+            if (rest[k].kin != skip && Meet(w, rest[k].w)) find(rest[k].slot);
         } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x0, z0)) {
-          for (const ContactTable::Entry& e : *list)
-            if (Meet(w, table.slots_[size_t(e.slot)].box)) find(e.slot);
+          for (const ContactTable::Entry& e : *list) {
+            const ContactTable::Slot& s = table.slots_[size_t(e.slot)];
+            if (s.kin != skip && Meet(w, s.box)) find(e.slot);
+          }
         }
         int32_t& h = heads[c];
         for (int32_t k = h; k >= 0;) {
@@ -262,17 +265,20 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
             // The resting shapes, then the moving ones and the marchers
             // visited before; each pair from the cell of its common part's
             // low corner.
-            auto meetRest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz) {
-              if (std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o)) find(slot);
+            auto meetRest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz,
+                                int32_t itsKin) {
+              if (itsKin != skip && std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o))
+                find(slot);
             };
             const bool in = inside(x, z);
             const size_t c = in ? size_t(z - wz0) * size_t(wnx) + size_t(x - wx0) : 0;
             if (in && copied) {
               for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
-                meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz);
+                meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz, rest[k].kin);
             } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
               for (const ContactTable::Entry& e : *list)
-                meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz);
+                meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz,
+                         table.slots_[size_t(e.slot)].kin);
             }
             int32_t& h = in ? heads[c] : head(x, z);
             for (int32_t k = h; k >= 0;) {
@@ -289,9 +295,11 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
       }
       if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {
         for (int32_t k : table.big_)
-          if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
+          if (table.slots_[size_t(k)].kin != skip && ShapesMeet(w, table.slots_[size_t(k)].box))
+            find(k);
         for (int32_t k : largeMoving_)
-          if (ShapesMeet(w, table.slots_[size_t(k)].box)) find(k);
+          if (table.slots_[size_t(k)].kin != skip && ShapesMeet(w, table.slots_[size_t(k)].box))
+            find(k);
         for (const Large& l : large_)
           if (l.kin != skip && ShapesMeet(w, l.w)) find(l.who);
       }
@@ -344,16 +352,17 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
 size_t MarchContacts::visitLarge(ContactTable& table, CrowdTable& crowd, size_t i,
                                  const WorldShape& w) {
   found_.clear();
+  // Everything but its kin.
+  const int32_t kin = crowd.touch(i).kin;
   for (int32_t k = 0; k < static_cast<int32_t>(table.slots_.size()); ++k) {
     const ContactTable::Slot& s = table.slots_[size_t(k)];
     const bool taking = s.where == ContactTable::Where::Cells ||
                         s.where == ContactTable::Where::Big ||
                         s.where == ContactTable::Where::Moving;
+    if (kin >= 0 && s.kin == kin) continue;
     if (taking && ShapesMeet(w, s.box)) found_.push_back(k);
   }
-  // The marchers visited before it (those after it test against it), but
-  // for its kin.
-  const int32_t kin = crowd.touch(i).kin;
+  // The marchers visited before it (those after it test against it).
   for (size_t j = 0; j < i; ++j) {
     WorldShape o;
     if (kin >= 0 && crowd.touch(j).kin == kin) continue;

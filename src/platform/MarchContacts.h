@@ -15,8 +15,8 @@
 // marcher's overlaps are then compared with the pairs it keeps at once:
 // those not found again end, the new ones begin. A marcher over more cells
 // than the table lists a shape in is tested against everything (and the
-// later ones test against it). Marchers of one kin (Crowd::Kind::kinUnheard)
-// pass each other over.
+// later ones test against it). Shapes of one kin (ContactTable::kinOf) pass
+// each other over.
 
 #include <cstdint>
 #include <vector>
@@ -38,11 +38,13 @@ class MarchContacts {
   struct Rest {
     WorldShape w;
     int32_t slot, cx, cz;  // cx, cz: the cell of its box's low corner
+    int32_t kin;           // its slot's
   };
   // A marcher (who = ~handle) or a moving shape (who = its slot) listed in
   // a cell in this step; `next` is the one listed there before it; `kin`:
-  // the marcher's kin number, or -1; `past`: the first one listed before it
-  // that is not of its kin (so a marcher passes a run of its kin at once).
+  // its kin number (ContactTable::kinOf), or -1; `past`: the first one
+  // listed before it that is not of its kin (so a marcher passes a run of
+  // its kin at once).
   struct Occupant {
     WorldShape w;
     int32_t who, cx, cz, next, kin, past;

@@ -139,7 +139,27 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::syncCrowd() const { Scene::Current().impl().crowd.sync(*this); }
 
-void SceneObject::noteTagged() { Scene::Current().impl().crowd.noteTagged(*this); }
+void SceneObject::setTag(const std::string& t) {
+  const Tag before = tag_;
+  tag_ = Tag(t);
+  if (tag_ == before) return;
+  // Kin are told apart by their tags.
+  if (engine_->shapeSlot >= 0) {
+    ContactTable& table = Scene::Current().impl().contacts;
+    table.setKin(engine_->shapeSlot, table.kinOf(*this));
+  }
+  if (crowd_ >= 0) Scene::Current().impl().crowd.noteKin(*this);
+}
+
+const void* SceneObject::kinClass() const {
+  const void* kin = nullptr;
+  for (const auto& c : components_) {
+    if (c->removed() || !(c->hearsEnter() || c->hearsExit())) continue;
+    if (!c->kinUnheard() || (kin && kin != c->typeKey())) return nullptr;
+    kin = c->typeKey();
+  }
+  return kin;
+}
 
 void SceneObject::leaveCrowd() {
   if (crowd_ >= 0) Scene::Current().impl().crowd.leave(*this, false);
@@ -315,8 +335,8 @@ void SceneObject::attachComponent(std::unique_ptr<Component> c) {
   raw->object_ = this;
   hearEnter_ = uint16_t(hearEnter_ + raw->hearsEnter());
   hearExit_ = uint16_t(hearExit_ + raw->hearsExit());
-  noteHears();
   components_.push_back(std::move(c));
+  noteHears();
   if (engine_->inScene && !destroyed_) Scene::Current().registerComponent(raw);
 }
 
@@ -375,9 +395,15 @@ void SceneObject::makeChildren() const {
 }
 
 void SceneObject::noteHears() {
-  if (engine_->shapeSlot >= 0)
-    Scene::Current().impl().contacts.setHears(engine_->shapeSlot, hearsEnter(), hearsExit());
-  if (crowd_ >= 0) Scene::Current().impl().crowd.noteHears(*this);
+  if (engine_->shapeSlot >= 0) {
+    ContactTable& table = Scene::Current().impl().contacts;
+    table.setHears(engine_->shapeSlot, hearsEnter(), hearsExit());
+    table.setKin(engine_->shapeSlot, table.kinOf(*this));
+  }
+  if (crowd_ >= 0) {
+    Scene::Current().impl().crowd.noteHears(*this);
+    Scene::Current().impl().crowd.noteKin(*this);
+  }
 }
 
 void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
@@ -393,6 +419,6 @@ void SceneObject::freeComponent(Component* c) {
   if (it == components_.end()) return;
   hearEnter_ = uint16_t(hearEnter_ - c->hearsEnter());
   hearExit_ = uint16_t(hearExit_ - c->hearsExit());
-  noteHears();
   components_.erase(it);
+  noteHears();
 }

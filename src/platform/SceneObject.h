@@ -55,10 +55,7 @@ class SceneObject {
   void setName(std::string n) { name_ = std::move(n); }
   /// The tag ("Untagged" unless set); tags compare by identity.
   const Tag& tag() const { return tag_; }
-  void setTag(const std::string& t) {
-    tag_ = Tag(t);
-    if (crowd_ >= 0) noteTagged();
-  }
+  void setTag(const std::string& t);
   const Tag& layer() const { return layer_; }  // "Default" unless set
   void setLayer(const std::string& l) { layer_ = Tag(l); }
   /// Unique, increasing creation number (deterministic ordering).
@@ -209,6 +206,9 @@ class SceneObject {
   /// Whether some component here handles contact begins / ends.
   bool hearsEnter() const { return hearEnter_ != 0; }
   bool hearsExit() const { return hearExit_ != 0; }
+  /// The class whose components hold all of the object's contact handlers
+  /// when that class leaves kin unheard (Component::kinUnheard), else null.
+  const void* kinClass() const;
   /// True while the object marches as a record of the crowd (Crowd.h).
   bool marching() const { return crowd_ >= 0; }
 
@@ -221,8 +221,6 @@ class SceneObject {
   // Takes the object out of the crowd before something the record cannot
   // stand for (its children, a turn, a scale, a new parent).
   void leaveCrowd();
-  // A new tag: a record with kin leaves the crowd (Crowd::Kind::kinUnheard).
-  void noteTagged();
 
   // What every frame's contact and transform passes read comes first, so it
   // shares a cache line or two.

@@ -267,11 +267,7 @@ void Soldier::Start() {
   Crowd::Join(*this, kMarch, OwnWalk(route));
 }
 
-// Two marching soldiers of one camp do nothing when they meet or part
-// (OnTriggerEnter returns at once, and there is no OnTriggerExit): the crowd
-// keeps no pair of them.
-const Crowd::Kind Soldier::kMarch{&Soldier::MarchAll, &Soldier::LeftCrowd, &Soldier::GetAngle,
-                                  true};
+const Crowd::Kind Soldier::kMarch{&Soldier::MarchAll, &Soldier::LeftCrowd, &Soldier::GetAngle};
 
 Marcher Soldier::OwnWalk(MarchRoute& route) const {
   const SharedList<Vec3>& points = object()->marching() ? marchedRoute_ : roadCenter;

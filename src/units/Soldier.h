@@ -28,6 +28,10 @@
 
 class Soldier : public ComponentOf<Soldier> {
  public:
+  /// Two soldiers of one camp do nothing when they meet or part
+  /// (OnTriggerEnter returns at once, and there is no OnTriggerExit), so the
+  /// contact step keeps no pair of them.
+  static constexpr bool kKinUnheard = true;
   /// Effect left where two soldiers of different camps meet.
   ObjectRef yan;
   /// Effect left where a halted soldier is cleared by the boss doll's laser.

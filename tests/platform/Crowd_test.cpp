@@ -21,7 +21,6 @@ std::vector<std::string> journal;
 struct Walker : ComponentOf<Walker> {
   std::string name = "w";
   bool march = true;
-  bool kin = false;  // marches as a kind whose kin keep no pairs
   Vec3 start, velocity{0.05f, 0, 0.03f};
   float timer = 0;  // the clock while not in the crowd
   bool took = false;  // got its numbers back from the crowd
@@ -42,7 +41,7 @@ struct Walker : ComponentOf<Walker> {
     w.timer = m.timer;
     w.took = true;
   }
-  static const Crowd::Kind kKind, kKinKind;
+  static const Crowd::Kind kKind;
 
   void Start() override {
     start = object()->position();
@@ -50,7 +49,7 @@ struct Walker : ComponentOf<Walker> {
     MarchRoute route;
     Marcher m;
     m.route = &route;
-    Crowd::Join(*this, kin ? kKinKind : kKind, m);
+    Crowd::Join(*this, kKind, m);
   }
   void Update(float dt) override {
     journal.push_back(name);
@@ -61,21 +60,26 @@ struct Walker : ComponentOf<Walker> {
   }
 };
 const Crowd::Kind Walker::kKind{&Walker::Step, &Walker::Left, &Walker::Heading};
-const Crowd::Kind Walker::kKinKind{&Walker::Step, &Walker::Left, &Walker::Heading, true};
 
 struct Probe : ComponentOf<Probe> {
   std::string name = "p";
   void Update(float) override { journal.push_back(name); }
 };
 
-struct Toucher : ComponentOf<Toucher> {
+template <class T>
+struct TouchLog : ComponentOf<T> {
   std::vector<std::string>* log = nullptr;
   void OnTriggerEnter(SceneObject* other) override {
-    if (log) log->push_back(object()->name() + ">" + other->name());
+    if (log) log->push_back(this->object()->name() + ">" + other->name());
   }
   void OnTriggerExit(SceneObject* other) override {
-    if (log) log->push_back(object()->name() + "<" + other->name());
+    if (log) log->push_back(this->object()->name() + "<" + other->name());
   }
+};
+struct Toucher : TouchLog<Toucher> {};
+// Leaves its kin unheard: two objects of one tag with it make no pair.
+struct KinToucher : TouchLog<KinToucher> {
+  static constexpr bool kKinUnheard = true;
 };
 
 class CrowdTest : public ::testing::Test {
@@ -243,9 +247,9 @@ TEST_F(CrowdTest, AMarcherThatGoesOrLosesItsOwnerIsStepppedNoMore) {
 // ------------------------------------------------------------------ contacts
 
 // Marchers, other moving shapes, resting ones and a large one: every step's
-// begins and ends are those a test of every pair finds. Marchers of a kind
-// whose kin keep no pairs, in two camps: a test of every pair but those of
-// two marchers of one camp.
+// begins and ends are those a test of every pair finds. With handlers that
+// leave kin unheard, in two camps: a test of every pair but those of two
+// shapes of one camp.
 TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
   struct Case {
     const char* what;
@@ -275,7 +279,10 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
       } else {
         sh->size = {size, size * 2, size};
       }
-      o->addComponent<Toucher>()->log = &log;
+      if (c.kin)
+        o->addComponent<KinToucher>()->log = &log;
+      else
+        o->addComponent<Toucher>()->log = &log;
       o->setName(name);
       objs.push_back(o);
     };
@@ -287,7 +294,6 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
                                    : Vec3(Random::Range(0, side), 0, Random::Range(0, side));
       SceneObject* o = MakeWalker("m" + std::to_string(i), band, true, at);
       o->getComponent<Walker>()->velocity = {Random::Range(-0.06f, 0.06f), 0, Random::Range(-0.06f, 0.06f)};
-      o->getComponent<Walker>()->kin = c.kin;
       o->setTag(i % 3 ? "A" : "B");
       // One marcher over more cells than the table lists a shape in.
       add("m" + std::to_string(i), o, i % 5 == 0, i == 7 ? 9.0f : Random::Range(0.15f, 0.9f));
@@ -295,12 +301,13 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
     for (int i = 0; i < c.marchers / 4; ++i) {
       SceneObject* o = MakeWalker("w" + std::to_string(i), nullptr, false,
                                   {Random::Range(0, side), 0, Random::Range(0, side)});
-      o->setTag("A");  // not marching: it meets marchers of its camp
+      o->setTag("A");
       add("w" + std::to_string(i), o, i % 3 == 0, Random::Range(0.2f, 1.2f));
     }
     for (int i = 0; i < c.marchers / 3; ++i) {
       SceneObject* o = Scene::Current().CreateObject("r");
       o->setLocalPosition({Random::Range(0, side), 0.2f, Random::Range(0, side)});
+      o->setTag(i % 2 ? "A" : "B");
       add("r" + std::to_string(i), o, i % 4 == 0, Random::Range(0.3f, 1.0f));
     }
     SceneObject* wide = Scene::Current().CreateObject("wide");
@@ -342,8 +349,7 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
       for (size_t i = 0; i < objs.size(); ++i) {
         if (!objs[i]->activeInHierarchy()) continue;
         for (size_t j = i + 1; j < objs.size(); ++j) {
-          const bool kinPair = kin && objs[i]->marching() && objs[j]->marching() &&
-                               objs[i]->tag() == objs[j]->tag();
+          const bool kinPair = kin && objs[i]->tag() == objs[j]->tag();
           if (!kinPair && objs[j]->activeInHierarchy() && meet(w[i], w[j]))
             pairs.insert(objs[i]->name() + ">" + objs[j]->name());
         }
@@ -433,16 +439,16 @@ TEST_F(CrowdTest, PairsOutliveJoiningLeavingAndAFreedPartner) {
   EXPECT_EQ(Physics::LastContactPairCount(), 0);
 }
 
-// Kin (two marchers of a kin-keeping kind with one tag) overlap without a
-// pair; a marcher retagged leaves the crowd, and the two meet then.
-TEST_F(CrowdTest, KinMeetOnceOneOfThemIsRetagged) {
+// Kin (one tag, handlers that leave kin unheard) overlap without a pair;
+// retagged, a marcher leaves the crowd and parts from its new kin and meets
+// its old; a handler of another class added makes kin meet.
+TEST_F(CrowdTest, KinMeetOnceTheyAreKinNoMore) {
   std::vector<std::string> log;
   auto walker = [&](const std::string& name, const char* tag, Vec3 at) {
     SceneObject* o = MakeWalker(name, nullptr, true, at);
     o->setTag(tag);
     o->addShape()->size = {1, 1, 1};
-    o->addComponent<Toucher>()->log = &log;
-    o->getComponent<Walker>()->kin = true;
+    o->addComponent<KinToucher>()->log = &log;
     o->getComponent<Walker>()->velocity = {};
     return o;
   };
@@ -461,8 +467,21 @@ TEST_F(CrowdTest, KinMeetOnceOneOfThemIsRetagged) {
   b->setTag("Enemy1");
   EXPECT_FALSE(b->marching());
   driver.Frames(2);
-  EXPECT_EQ(log, (std::vector<std::string>{"a>b", "b>a"}));
-  EXPECT_EQ(Physics::LastContactPairCount(), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"b<c", "c<b", "a>b", "b>a"}));
+  EXPECT_EQ(Physics::LastContactPairCount(), 2);
+  // Resting kin (not marching): a handler of another class on one of them
+  // makes them meet.
+  log.clear();
+  SceneObject* d = Scene::Current().CreateObject("d");
+  d->setTag("Our");
+  d->addShape()->size = {1, 1, 1};
+  d->addComponent<KinToucher>()->log = &log;
+  driver.Frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"b>d", "d>b", "c>d", "d>c"}));
+  log.clear();
+  d->addComponent<Toucher>()->log = &log;
+  driver.Frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a>d", "d>a", "d>a"}));
 }
 
 }  // namespace
