@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace {
+// Lines may come from two threads at once (the window's start builds the
+// game on a second thread); a sink may write a line of its own.
 struct LogState {
+  std::recursive_mutex lock;
   std::vector<LogLine> captured;
   bool console = true;
   int nextSink = 1;
@@ -17,6 +21,7 @@ LogState& State() {
 
 void Write(LogLevel level, const std::string& text) {
   LogState& s = State();
+  std::lock_guard<std::recursive_mutex> hold(s.lock);
   LogLine line{level, text};
   if (s.console) {
     std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "[error] " : "[info] ", text.c_str());
@@ -32,16 +37,24 @@ namespace Log {
 void Info(const std::string& text) { Write(LogLevel::Info, text); }
 void Error(const std::string& text) { Write(LogLevel::Error, text); }
 const std::vector<LogLine>& Captured() { return State().captured; }
-void ClearCaptured() { State().captured.clear(); }
+void ClearCaptured() {
+  std::lock_guard<std::recursive_mutex> hold(State().lock);
+  State().captured.clear();
+}
 void SetConsole(bool on) { State().console = on; }
 int AddSink(std::function<void(const LogLine&)> sink) {
   LogState& s = State();
+  std::lock_guard<std::recursive_mutex> hold(s.lock);
   const int id = s.nextSink++;
   s.sinks[id] = std::move(sink);
   return id;
 }
-void RemoveSink(int id) { State().sinks.erase(id); }
+void RemoveSink(int id) {
+  std::lock_guard<std::recursive_mutex> hold(State().lock);
+  State().sinks.erase(id);
+}
 bool CapturedContains(const std::string& text) {
+  std::lock_guard<std::recursive_mutex> hold(State().lock);
   for (const LogLine& l : State().captured)
     if (l.text.find(text) != std::string::npos) return true;
   return false;

@@ -9,8 +9,9 @@
 // It runs three times: in this process on every core; in a child process on
 // two cores (the CPU mask cut to two of them and LP_NUM_THREADS=2, so
 // software GL rasterises with two threads), the case of a weak phone and of
-// a browser tab; and as a series of child processes that stop at their first
-// drawn frame, which time the start-up from the process's start.
+// a browser tab; and as a series of child processes that start the game as
+// a player does and stop at its first drawn frame (the start screen), which
+// time the start-up from the process's start.
 //
 // To hold the number of soldiers steady the benchmark stops the computer
 // camps, sends each soldier from one of the player's buildings to a ground
@@ -249,22 +250,19 @@ double TimeStartUp(const WindowOptions& o) {
 
 #endif
 
-/// The first-frame child: window, GL, content and the level's scene, then
-/// the first frame drawn and finished, then the signal to the parent. As in
-/// the window's own loop, the first frame is drawn before the first step.
+/// The first-frame child: the game started as a player starts it (window,
+/// GL, store, content, the level's scene and its first step), its first
+/// frame drawn and finished, then the signal to the parent.
 int RunFirstFrame(const WindowOptions& o) {
-  GameWindow win;
-  Renderer renderer;
-  if (!SetUpOffscreenRun(o, win, renderer, false)) return 1;
-  StartWindowGame(o);
-  win.UpdateSize();
-  renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
-  gl.Finish();
-  if (const char* fd = std::getenv("TINTWAR_BENCH_READY_FD")) {
+  bool told = false;
+  const int rc = RunPlay(o, [&](int) {
+    gl.Finish();
+    const char* fd = std::getenv("TINTWAR_BENCH_READY_FD");
     const char byte = 1;
-    if (write(std::atoi(fd), &byte, 1) != 1) return 1;
-  }
-  return 0;
+    told = !fd || write(std::atoi(fd), &byte, 1) == 1;
+    return false;
+  });
+  return rc != 0 ? rc : told ? 0 : 1;
 }
 
 }  // namespace
