@@ -2,9 +2,11 @@
 // drawn frame) at 720 by 1280 on the machine's GL, with a level's fight
 // running and the player's soldiers marching over the map, at 500, 2,000 and
 // 10,000 soldiers, the world at full resolution and then at the scale the
-// automatic setting picks. Prints frames a second, the time spent drawing
-// alone, draw calls and instances per frame, and the peak memory of the
-// whole process.
+// automatic setting picks. Frames follow one another as in the window's
+// loop (the GL rasterises a frame while the next one is stepped). Prints
+// frames a second, the main thread's drawing time and how much of it went
+// on waiting for the GL, draw calls and instances per frame, and the peak
+// memory of the whole process.
 //
 // It runs three times: in this process on every core; in a child process on
 // two cores (the CPU mask cut to two of them and LP_NUM_THREADS=2, so
@@ -14,9 +16,9 @@
 // time the start-up from the process's start.
 //
 // To hold the number of soldiers steady the benchmark stops the computer
-// camps, sends each soldier from one of the player's buildings to a ground
-// cell, and replaces every soldier that has arrived or died on a foreign
-// tile with a new one. (Ground dyeing stays on: without it the forts' shells
+// camps and the boss doll's laser, sends each soldier from one of the
+// player's buildings to a ground cell, and replaces every soldier that has
+// arrived or died on a foreign tile with a new one. (Ground dyeing stays on: without it the forts' shells
 // would lie on the map for good and pile up.)
 
 #include <SDL.h>
@@ -43,6 +45,7 @@
 #include "sdl/Gl.h"
 #include "sdl/Renderer.h"
 #include "sdl/WindowInternal.h"
+#include "units/DollScript.h"
 #include "units/Soldier.h"
 #include "units/SquarCore.h"
 
@@ -76,6 +79,11 @@ long PeakMemoryKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;  // kilobytes on Linux
+}
+
+void FindDolls(SceneObject* o, std::vector<DollScript*>& out) {
+  if (DollScript* d = o->getComponent<DollScript>()) out.push_back(d);
+  for (const auto& ch : o->children()) FindDolls(ch.get(), out);
 }
 
 void FindTagged(SceneObject* o, const std::string& tag, const char* nameHas,
@@ -282,7 +290,17 @@ int RunRenderBench(const WindowOptions& options) {
   HeadlessDriver driver(float(1.0 / 60.0));
   win.UpdateSize();
 
+  // The army stays as it is sent: the computer camps stay stopped, and the
+  // boss doll's charge bar never fills (its laser would clear every soldier
+  // at once and let the camps go again).
+  std::vector<DollScript*> dolls;
+  auto hold = [&] {
+    if (!PlayerData::GetInstance().isfighting) return;
+    GameData::GetInstance().stopai = true;
+    for (DollScript* d : dolls) d->progressnum = 0;
+  };
   auto frame = [&] {
+    hold();
     driver.Frame();
     renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
     SDL_GL_SwapWindow(win.window);
@@ -302,7 +320,8 @@ int RunRenderBench(const WindowOptions& options) {
     Log::Error("bench-render: the fight did not start");
     return 1;
   }
-  GameData::GetInstance().stopai = true;
+  FindDolls(refs.slot1, dolls);
+  hold();
 
   March march(refs);
   if (!march.ok()) {
@@ -345,18 +364,22 @@ int RunRenderBench(const WindowOptions& options) {
     // The bursts' frames: 0.75 s, while all of them play.
     const int frames = c.bursts > 0 ? 45 : 240;
     march.Meet(c.bursts);
-    double drawSeconds = 0;
+    double drawSeconds = 0, waitSeconds = 0;
     long drawCalls = 0, instances = 0, culled = 0, drawn = 0, triangles = 0, overdrawn = 0;
     int soldiers = 0;
     const auto t0 = Clock::now();
+    // Frames as the window's loop makes them: the GL rasterises one frame
+    // while the next is stepped, and the renderer waits for it only before
+    // handing over the one after.
     for (int i = 0; i < frames; ++i) {
       soldiers = march.Keep(target, perFrame);
+      hold();
       driver.Frame();
       const auto d0 = Clock::now();
       renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
-      gl.Finish();
-      drawSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
       SDL_GL_SwapWindow(win.window);
+      drawSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
+      waitSeconds += renderer.stats().waitSeconds;
       drawCalls += renderer.stats().drawCalls;
       instances += renderer.stats().instances;
       culled += renderer.stats().culled;
@@ -377,13 +400,15 @@ int RunRenderBench(const WindowOptions& options) {
     if (counts || target < 2000) pass = pass && fps >= wanted && drawCalls / frames <= 40;
     std::printf(
         "  %5d soldiers (%5d on the map)%s%s, world at %3.0f%%%s: %6.1f frames/s (target %.0f),"
-        " drawing %5.2f ms a frame, %ld draw calls, %ld instances drawn, %ld culled per frame,"
+        " drawing %5.2f ms a frame (%5.2f of them waiting for the GL), %ld draw calls,"
+        " %ld instances drawn, %ld culled per frame,"
         " %.1f triangles a soldier, %ld soldiers on a pixel already drawn,"
         " peak memory so far %.1f MB\n",
         target, soldiers, c.bursts > 0 ? " and meeting bursts: " : "",
         c.bursts > 0 ? std::to_string(c.bursts).c_str() : "",
         renderer.worldScale() * 100, c.automatic ? " (auto)" : "", fps,
-        counts || target < 2000 ? wanted : 0.0, drawSeconds / frames * 1000, drawCalls / frames,
+        counts || target < 2000 ? wanted : 0.0, drawSeconds / frames * 1000,
+        waitSeconds / frames * 1000, drawCalls / frames,
         instances / frames, culled / frames, drawn ? double(triangles) / double(drawn) : 0.0,
         overdrawn / frames, PeakMemoryKb() / 1024.0);
   }
