@@ -57,12 +57,14 @@ target_link_options(tintwar PRIVATE "--pre-js=${CMAKE_SOURCE_DIR}/web/store.js")
 set_target_properties(tintwar PROPERTIES SUFFIX ".js" CXX_LINKER_LAUNCHER "${CMAKE_CXX_LINKER_LAUNCHER}"
                       LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store.js")
 
+# Packed again whenever a file of data/ changes or comes (a new level).
+file(GLOB_RECURSE TINTWAR_WEB_DATA_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
 add_custom_command(OUTPUT tintwar.data tintwar-data.js
   COMMAND python3 /usr/share/emscripten/tools/file_packager.py tintwar.data
           --preload "${CMAKE_BINARY_DIR}/data@/data"
           "${TINTWAR_FONT_FILE}@${TINTWAR_FONT_FILE}"
           --js-output=tintwar-data.js --no-node
-  DEPENDS tintwar_data ${TINTWAR_FONT_FILE}
+  DEPENDS tintwar_data ${TINTWAR_WEB_DATA_FILES} ${TINTWAR_FONT_FILE}
   COMMENT "Packing the data for the browser")
 add_custom_target(tintwar_web_data ALL DEPENDS tintwar.data tintwar-data.js)
 add_dependencies(tintwar_web_data tintwar_data)

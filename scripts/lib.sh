@@ -88,6 +88,15 @@ build() {
 # shellcheck disable=SC2034  # used by the scripts that source this file
 RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTINTWAR_WINDOW=ON -DTINTWAR_TESTS=OFF -DTINTWAR_BENCH=ON)
 
+# The fuzz targets of tests/fuzz (scripts/fuzz, and briefly scripts/test):
+# clang with its sanitizer and libFuzzer runtimes, a build of its own that
+# holds only the core library, the game and the fuzz targets.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+TINTWAR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# shellcheck disable=SC2034
+FUZZ_OPTIONS=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g"
+  -DTINTWAR_FUZZ=ON -DTINTWAR_WINDOW=OFF -DTINTWAR_TESTS=OFF -DTINTWAR_BENCH=OFF)
+
 # ---- the browser build (scripts/web) and its tests ----
 # emscripten brings clang, binaryen and Node.js' acorn; dpkg-dev unpacks the
 # SDL sources; chromium runs the browser test. npm is asked for only where no

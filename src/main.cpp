@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  Log::SetVerbose(o.verbose);
   DataFiles::SetFolder(!o.dataDir.empty() ? o.dataDir : DefaultDataFolder(argv[0]));
 
   // The checker reads level files only: no store, no random numbers.

@@ -68,7 +68,11 @@ int EnemyAI::GetNum(SceneObject* building) const {
   SceneObject* text = building->findChild("Text");
   if (!text) return 999;
   if (!text->label()) return 0;
-  return std::atoi(text->label()->text.c_str());
+  // Labels hold what SetCount wrote, an int; anything else reads as 0.
+  int value = 0;
+  const std::string& t = text->label()->text;
+  std::from_chars(t.data(), t.data() + t.size(), value);
+  return value;
 }
 
 void EnemyAI::SetArrow(SceneObject* qq, const Vec3& start, const Vec3& end, bool on_off) {
@@ -252,7 +256,7 @@ void EnemyAI::DecisionPass(int c) {
   auto cost = [&](SceneObject* candidate) {
     std::vector<int> p = astar.FindPath(s, Coordinate(candidate));
     if (p.empty()) return 999;
-    return GetNum(candidate) + static_cast<int>(p.size());
+    return SaturatingAdd(GetNum(candidate), static_cast<int>(p.size()));
   };
 
   if (aimFort) {
@@ -309,7 +313,7 @@ void EnemyAI::DecisionPass(int c) {
   if (p.size() < 2) return;
 
   const int targetNum = GetNum(target);
-  const bool worth = sourceNum > targetNum + static_cast<int>(p.size());
+  const bool worth = sourceNum > SaturatingAdd(targetNum, static_cast<int>(p.size()));
   const bool rage = RageTime < 0 && static_cast<float>(sourceNum) >= numLimit;
   if (!worth && !rage) return;
 

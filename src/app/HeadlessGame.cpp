@@ -11,6 +11,7 @@
 #include "flow/GameManage.h"
 #include "flow/GameReset.h"
 #include "flow/PlayerData.h"
+#include "platform/AtomicFile.h"
 #include "units/EnemySquar.h"
 #include "units/OurSquar.h"
 #include "units/Soldier.h"
@@ -20,14 +21,20 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options)
     : options_(options), driver_(options.dt) {
   ResetGame();
   Random::Seed(options.seed);
-  if (!options.trace.empty()) Trace::Open(options.trace);
+  if (!options.trace.empty()) traceOpen_ = Trace::Open(options.trace);
   LoadHeadlessContent();
   refs_ = BuildGameScene(options.level);
   if (options.autoplay) bot_ = std::make_unique<PlayerBot>(driver_, options.bot, options.seed);
 }
 
 HeadlessGame::~HeadlessGame() {
-  if (!options_.trace.empty()) Trace::Close();
+  if (traceOpen_) Trace::Close();
+}
+
+bool HeadlessGame::FinishTrace() {
+  if (!traceOpen_) return options_.trace.empty();
+  traceOpen_ = false;
+  return Trace::Close();
 }
 
 bool HeadlessGame::Shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
@@ -216,6 +223,7 @@ void HeadlessGame::Frame() {
 }
 
 bool HeadlessGame::Done() const {
+  if (NoLevels()) return true;
   if (options_.frames > 0 && frames_ >= options_.frames) return true;
   if (options_.seconds > 0 && time_ >= options_.seconds - 1e-6) return true;
   if (options_.levels > 0 && static_cast<int>(results_.size()) >= options_.levels) return true;
@@ -243,11 +251,24 @@ void HeadlessGame::Report(std::ostream& out) const {
   out << buf << "\n";
 }
 
+bool HeadlessGame::NoLevels() const { return frames_ > 0 && refs_.manage && refs_.manage->noLevels; }
+
 int RunHeadlessGame(const HeadlessOptions& options, std::ostream& out) {
+  // An output that cannot be made is a mistake on the command line: nothing runs.
+  if (!options.trace.empty()) {
+    if (std::string problem = AtomicFile::TargetProblem(options.trace); !problem.empty()) {
+      std::cerr << "tintwar: --trace: " << problem << "\n";
+      return 2;
+    }
+  }
   HeadlessGame game(options);
+  if (!options.trace.empty() && !game.TraceOpen()) return 2;  // Trace::Open said why
   game.Run();
   game.Report(out);
-  return 0;
+  // A trace that could not be written in full is a failed run.
+  if (!game.FinishTrace()) return 1;
+  // The game start has said where it looked for levels.
+  return game.NoLevels() ? 1 : 0;
 }
 
 int RunHeadlessGame(const HeadlessOptions& options) { return RunHeadlessGame(options, std::cout); }

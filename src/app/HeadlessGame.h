@@ -61,8 +61,11 @@ class HeadlessGame {
   /// One frame: the buttons of the screen on show are pressed, the bot acts,
   /// the frame runs, and a finished level is noted.
   void Frame();
-  /// True once a limit of the options is reached.
+  /// True once a limit of the options is reached, or when the game found no
+  /// level to play.
   bool Done() const;
+  /// The game start found no playable level (GameManage::noLevels).
+  bool NoLevels() const;
   /// Runs frames until Done.
   void Run();
 
@@ -78,6 +81,11 @@ class HeadlessGame {
 
   /// Prints one line per finished level and the result line.
   void Report(std::ostream& out) const;
+  /// True when the options asked for a trace and its file is being written.
+  bool TraceOpen() const { return traceOpen_; }
+  /// Closes the trace file, putting it in place. False when the options asked
+  /// for a trace that could not be written in full.
+  bool FinishTrace();
 
  private:
   void PressButtons();
@@ -109,10 +117,8 @@ class HeadlessGame {
   LevelResult pending_;
   int level_ = 0;
   double fightStart_ = 0;
-  // A button press in progress: released over the same point next frame.
-  bool releasePending_ = false;
-  Vec2 releaseAt_{};
   double lastButton_ = -1;
+  bool traceOpen_ = false;
   // What the board looked like after the last frame, per building.
   struct Seen {
     ObjectRef building;
@@ -128,6 +134,6 @@ class HeadlessGame {
 };
 
 /// `tintwar --headless`: runs a game, prints the lines above to out, and
-/// returns the exit code (0).
+/// returns the exit code: 0, or 1 when there was no level to play.
 int RunHeadlessGame(const HeadlessOptions& options, std::ostream& out);
 int RunHeadlessGame(const HeadlessOptions& options);

@@ -11,9 +11,10 @@ namespace {
 
 // One file: prints its verdict, returns whether it is accepted.
 bool CheckFile(const std::string& path, std::ostream& out, bool strict) {
-  std::optional<std::string> text = DataFiles::ReadPath(path);
+  std::string why;
+  std::optional<std::string> text = DataFiles::ReadPath(path, &why, LevelFile::kMaxFileBytes);
   if (!text) {
-    out << path << ":0:0: cannot read the file\n";
+    out << path << ":0:0: cannot read the file" << (why.empty() ? "" : ": " + why) << "\n";
     return false;
   }
   LevelParse parse = LevelFile::Parse(*text);

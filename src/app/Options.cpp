@@ -6,11 +6,17 @@
 #include <limits>
 #include <system_error>
 
+#include "flow/PlayerData.h"
+
 namespace {
 
 // Frames are cut at a third of a second by the engine's clock, so a longer
 // --dt would silently run a different game than the one asked for.
 constexpr double kLongestDt = 1.0 / 3.0 + 1e-6;
+// The game's clocks and timers are single-precision sums of frame times: a
+// frame much shorter than a millisecond stops adding to a clock that has run
+// for a few minutes (or becomes 0 as a float), and a run would never end.
+constexpr float kShortestDt = 0.001f;
 
 template <typename T>
 bool ReadWhole(const std::string& text, T& out) {
@@ -78,8 +84,9 @@ const std::vector<OptionRule>& Rules() {
       {"--dt", true,
        [](Options& o, const std::string& v) {
          double dt = 0;
-         if (!ReadReal(v, dt) || dt <= 0 || dt > kLongestDt)
-           return "--dt: '" + v + "' is not a frame time above 0 and at most 1/3 s";
+         // Checked as the float the game will step with, not as the double read.
+         if (!ReadReal(v, dt) || !(float(dt) >= kShortestDt) || dt > kLongestDt)
+           return "--dt: '" + v + "' is not a frame time from 0.001 s to 1/3 s";
          o.dt = float(dt);
          return std::string();
        }},
@@ -100,7 +107,13 @@ const std::vector<OptionRule>& Rules() {
       {"--levels", true,
        [](Options& o, const std::string& v) { return PositiveInt("--levels", v, o.levels); }},
       {"--level", true,
-       [](Options& o, const std::string& v) { return PositiveInt("--level", v, o.level); }},
+       [](Options& o, const std::string& v) {
+         std::string error = PositiveInt("--level", v, o.level);
+         if (error.empty() && o.level > PlayerData::kHighestLevel)
+           error = "--level: '" + v + "' is above the highest level number, " +
+                   std::to_string(PlayerData::kHighestLevel);
+         return error;
+       }},
       {"--trace", true,
        [](Options& o, const std::string& v) { return NotEmpty("--trace", v, o.trace); }},
       {"--screenshot", true,
@@ -136,6 +149,7 @@ const std::vector<OptionRule>& Rules() {
          return std::string();
        }},
       {"--fullscreen", false, Flag(&Options::fullscreen)},
+      {"--verbose", false, Flag(&Options::verbose)},
       {"--bench-render", false, Flag(&Options::benchRender)},
       {"--rate-levels", false, Flag(&Options::rateLevels)},
       {"--generate-level", true,
@@ -207,7 +221,7 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
 
   if (o.checkLevels) {
     for (const std::string& g : given)
-      if (g != "--check-levels" && g != "--data-dir" && g != "--strict")
+      if (g != "--check-levels" && g != "--data-dir" && g != "--strict" && g != "--verbose")
         return g + " does not go with --check-levels";
     return {};
   }
@@ -306,7 +320,7 @@ std::string UsageLine() {
          "[--levels N]"
          " [--trace FILE]] [--screenshot FILE [--frames N] [--autoplay] [--screenshot-scene S]]"
          " [--bench-render] "
-         "[--fullscreen] [--window-size WxH] [--debug-panel]"
+         "[--fullscreen] [--window-size WxH] [--debug-panel] [--verbose]"
          " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
          "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]]"
          " [--generate-level N [--seed N] [--out FILE] [--tune [--seeds N] [--jobs N]]]"
@@ -323,7 +337,7 @@ std::string HelpText() {
          "                       (no limit given: stop after 600 s of game time)\n"
          "  --seconds S          stop a headless run after S seconds of game time\n"
          "  --frames N           stop after N frames (headless or screenshot)\n"
-         "  --dt SECONDS         frame time of a headless run (default 1/60, at most 1/3)\n"
+         "  --dt SECONDS         frame time of a headless run (default 1/60; 0.001 to 1/3)\n"
          "  --autoplay           the built-in player bot plays (headless or screenshot)\n"
          "  --bot NAME           with --autoplay: how well it plays (sharp, casual, patient)\n"
          "  --levels N           stop a headless run after N finished levels\n"
@@ -343,6 +357,8 @@ std::string HelpText() {
          "  --window-size WxH    window size in screen points (default 540x960)\n"
          "  --debug-panel        let F1 (or a tap just above the level label) open the\n"
          "                       designers' debug panel; F1 again closes it\n"
+         "  --verbose            also log the level designers' detail (one line per wall\n"
+         "                       cell at each level build)\n"
          "  --bench-render       render benchmark at 720x1280 on level 10: frames a second\n"
          "                       with 0, 500, 2,000 and 10,000 soldiers marching and with\n"
          "                       2,000 while 1,000 meeting bursts play, draw calls, peak\n"
@@ -368,5 +384,7 @@ std::string HelpText() {
          "                       and write the version closest to the curve to --out\n"
          "  --help               show this text\n"
          "\n"
-         "Exit codes: 0 done, 1 a level file was refused, 2 bad command line.\n";
+         "Exit codes: 0 done; 1 a level file was refused, no level to play, or an output\n"
+         "(--trace, --screenshot) could not be written; 2 bad command line, or an output\n"
+         "path that is not a regular file.\n";
 }

@@ -57,6 +57,8 @@ struct Options {
   bool fullscreen = false;
   /// Run the render benchmark and print its figures.
   bool benchRender = false;
+  /// Log the level designers' detail lines too (Log::Detail).
+  bool verbose = false;
   /// Rate level files instead of playing; ratePaths empty: the shipped maps.
   bool rateLevels = false;
   std::vector<std::string> ratePaths;

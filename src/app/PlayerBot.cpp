@@ -1,6 +1,7 @@
 #include "app/PlayerBot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,7 +55,10 @@ namespace {
 int Count(const SceneObject* building) {
   const SceneObject* text = building->findChild("Text");
   if (!text || !text->label()) return 0;
-  return std::atoi(text->label()->text.c_str());
+  int value = 0;
+  const std::string& t = text->label()->text;
+  std::from_chars(t.data(), t.data() + t.size(), value);
+  return value;
 }
 
 // Soldiers lost on the way: the first soldier that steps onto a tile of
@@ -226,13 +230,15 @@ PlayerBot::Plan PlayerBot::Choose() const {
       std::vector<int> path = astar.FindPath(NodeIdOf(*s), NodeIdOf(*t));
       if (path.size() < 2) continue;
       const int count = SeenCount(t);
-      const int cost = count + TileLoss(path);
+      const int cost = SaturatingAdd(count, TileLoss(path));
       if (cost < cheapestCost) {
         cheapestCost = cost;
         cheapest = t;
       }
-      const int need =
-          cost + 1 + static_cast<int>(Growth(t, count, path.size(), troops)) + spareTroops;
+      // Huge counts and rise speeds (a level may hold a million troops) stay
+      // inside an int: the estimate saturates rather than wrapping.
+      const int growth = SaturatingInt(Growth(t, count, path.size(), troops));
+      const int need = SaturatingAdd(SaturatingAdd(cost, 1), SaturatingAdd(growth, spareTroops));
       if (troops < need || !mayAttack) continue;
       if (need < bestNeed || (need == bestNeed && troops > bestTroops)) {
         bestNeed = need;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <variant>
 
+#include "platform/AtomicFile.h"
 #include "platform/Events.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -13,7 +14,8 @@ namespace Trace {
 namespace {
 
 struct State {
-  std::FILE* file = nullptr;
+  // The file is written whole or not at all (a temporary file renamed at Close).
+  std::unique_ptr<AtomicFile> file;
   bool capture = false;
   std::vector<std::string> lines;
 };
@@ -98,10 +100,10 @@ void Follow() {
 
 bool Open(const std::string& path) {
   State& s = state();
-  if (s.file) std::fclose(s.file);
-  s.file = std::fopen(path.c_str(), "w");
-  if (!s.file) {
-    Log::Error("trace: cannot write " + path);
+  s.file = std::make_unique<AtomicFile>();
+  if (!s.file->Open(path)) {
+    Log::Error("trace: " + s.file->why());
+    s.file.reset();
     Follow();
     return false;
   }
@@ -118,14 +120,17 @@ void StartCapture() {
 
 const std::vector<std::string>& Captured() { return state().lines; }
 
-void Close() {
+bool Close() {
   State& s = state();
+  bool ok = true;
   if (s.file) {
-    std::fclose(s.file);
-    s.file = nullptr;
+    ok = s.file->Commit();
+    if (!ok) Log::Error("trace: " + s.file->why());
+    s.file.reset();
   }
   s.capture = false;
   Follow();
+  return ok;
 }
 
 bool Enabled() {
@@ -151,8 +156,9 @@ void Write(const std::string& name, std::initializer_list<Events::Field> fields)
   }
   line.push_back('}');
   if (s.file) {
-    std::fputs(line.c_str(), s.file);
-    std::fputc('\n', s.file);
+    line.push_back('\n');
+    s.file->Write(line);
+    line.pop_back();
   }
   if (s.capture) s.lines.push_back(std::move(line));
 }

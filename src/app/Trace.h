@@ -44,15 +44,19 @@
 
 namespace Trace {
 
-/// Starts writing to a file (replacing it). False, with one error log line,
-/// when the file cannot be opened.
+/// Starts writing to a file, which replaces the file at the path when the
+/// trace is closed (until then the lines go to a temporary file beside it).
+/// False, with one error log line, when the path is not a regular file or
+/// the folder cannot take one.
 bool Open(const std::string& path);
 /// Keeps every line in memory from now on (tests compare two runs).
 void StartCapture();
 /// Lines kept since StartCapture.
 const std::vector<std::string>& Captured();
-/// Flushes and closes the file and stops the capture.
-void Close();
+/// Writes out and closes the file (putting it in place) and stops the
+/// capture. False, with one error log line, when any line could not be
+/// written; the target is then left as it was.
+bool Close();
 /// True while a file or a capture takes the lines.
 bool Enabled();
 

@@ -1,5 +1,7 @@
 #include "flow/GameManage.h"
 
+#include <algorithm>
+
 #include "ai/EnemyAI.h"
 #include "flow/Campaign.h"
 #include "flow/GameData.h"
@@ -11,6 +13,7 @@
 #include "map/LevelFile.h"
 #include "map/LocalData.h"
 #include "map/MapScripts.h"
+#include "platform/DataFiles.h"
 #include "platform/Events.h"
 #include "skins/GetSkin.h"
 #include "skins/SkinData.h"
@@ -48,9 +51,18 @@ void PopIn(const ObjectRef& panel) {
 
 bool GameManage::LevelPlayable(int level, std::string* reason) {
   const std::string path = LocalData::LevelPath(level);
-  std::optional<std::string> text = LocalData::TryLoadFile(path);
+  if (level < 1 || level > PlayerData::kHighestLevel) {
+    if (reason)
+      *reason = "no level " + std::to_string(level) + " (levels run from 1 to " +
+                std::to_string(PlayerData::kHighestLevel) + ")";
+    return false;
+  }
+  std::string why;
+  std::optional<std::string> text = DataFiles::ReadAll(path, &why, LevelFile::kMaxFileBytes);
   if (!text) {
-    if (reason) *reason = "no level file " + path;
+    if (reason)
+      *reason = why.empty() ? "no level file " + path
+                            : path + ":0:0: cannot read the level file: " + why;
     return false;
   }
   LevelParse parse = LevelFile::Parse(*text);
@@ -72,10 +84,10 @@ int GameManage::HighestPlayableBelow(int level) {
   // Level files are numbered densely from 1; a search further down than a
   // few thousand levels only happens with a damaged store.
   constexpr int kSearchDepth = 5000;
-  const int top = level > 1 ? level - 1 : 1;
+  const int top = std::min(level > 1 ? level - 1 : 1, PlayerData::kHighestLevel);
   for (int l = top; l >= 1 && l > top - kSearchDepth; --l)
     if (LevelPlayable(l)) return l;
-  return 1;
+  return 0;
 }
 
 SceneObject* GameManage::Slot(int mapnum) const { return mapnum == 1 ? map.get() : map2.get(); }
@@ -96,16 +108,23 @@ void GameManage::Start() {
   std::string reason;
   if (!LevelPlayable(level, &reason)) {
     // A start level without a usable file (a mistyped --level, a save from a
-    // build with more levels) falls back to the stored level, else to the
-    // highest playable level below it: a player who got far never lands
-    // back on level 1 and loses the progress stored over it.
+    // build with more levels, a wrong data folder) falls back to the stored
+    // level, else to the highest playable level below it. The fallback is
+    // played without lowering the stored level: whatever the data folder
+    // holds, the progress stored over it stays.
     int fallback = player.getLevelInfo();
     if (fallback == level || !LevelPlayable(fallback)) fallback = HighestPlayableBelow(fallback);
+    if (fallback == 0) {
+      ShowNoLevels(level);
+      return;
+    }
     Log::Error("level " + std::to_string(level) + " cannot be played (" + reason +
                "); starting at level " + std::to_string(fallback));
+    player.PlayHeldBack(fallback);
     level = fallback;
+  } else {
+    player.setLevelInfo(level);
   }
-  player.setLevelInfo(level);
   if (map) slotHome[0] = map->position();
   if (map2) slotHome[1] = map2->position();
   initUI();
@@ -116,6 +135,20 @@ void GameManage::Start() {
   }
   Show(backgroundlose, true);
   Show(playBtn, true);
+}
+
+void GameManage::ShowNoLevels(int level) {
+  // Nothing to play: say where the game looked, offer no play button, and
+  // write nothing (the stored progress is kept for the right data folder).
+  noLevels = true;
+  Log::Error("no level to play: no readable level file in " + DataFiles::Folder() +
+             "/maps (looked for map" + std::to_string(level) +
+             ".csv and the levels below it); the stored progress is kept as it is");
+  initUI();
+  Show(map, false);  // its empty base plate would stand alone on the screen
+  Show(backgroundlose, true);
+  SetLabel(nextInfo, "No levels found");
+  Show(nextInfo, true);
 }
 
 void GameManage::Update(float dt) {
@@ -158,9 +191,10 @@ void GameManage::showNextLevel() {
   LevelStars::Record(level, lastStars);
   StartSequence(PopStars(lastStars));
 
-  const int next = level + 1;
+  // No level follows the highest level number (nor could the number count on).
+  const int next = level < PlayerData::kHighestLevel ? level + 1 : level;
   noNextReason.clear();
-  noNextLevel = !LevelPlayable(next, &noNextReason);
+  noNextLevel = next == level || !LevelPlayable(next, &noNextReason);
   if (noNextLevel) {
     // No level to go on to: the level number stays at the last playable
     // level, and the next-level button plays that level again. Past the
@@ -255,8 +289,10 @@ void GameManage::ToggleDebugPanel() {
 
 bool GameManage::DeBug() {
   int level = 0;
-  if (!LevelFile::ParseWhole(FieldText(writelevel), level)) {
-    Log::Error("debug panel: the level field is not a whole number");
+  if (!LevelFile::ParseWhole(FieldText(writelevel), level) ||
+      level > PlayerData::kHighestLevel) {
+    Log::Error("debug panel: the level field is not a whole number from 0 to " +
+               std::to_string(PlayerData::kHighestLevel));
     return false;
   }
   PlayerData& player = PlayerData::GetInstance();

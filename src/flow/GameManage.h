@@ -66,6 +66,9 @@ class GameManage : public ComponentOf<GameManage> {
 
   /// True while the win screen offers the last level again instead of a new one.
   bool noNextLevel = false;
+  /// True when no level could be played at the start (no readable level file
+  /// where the game looked): a message stands instead of the start screen.
+  bool noLevels = false;
   /// What nextInfo shows when noNextLevel is set.
   std::string noNextReason;
   /// World positions of the two slots at the game start (where they rest
@@ -141,15 +144,18 @@ class GameManage : public ComponentOf<GameManage> {
   MapScripts* RebuildSlot(int mapnum);
   EnemyAI* SlotAI(int mapnum) const;
 
-  /// Whether a level's file exists and is accepted; reason says why not.
+  /// Whether a level's file exists and is accepted; reason says why not
+  /// (left empty when there is simply no file for that level number).
   static bool LevelPlayable(int level, std::string* reason = nullptr);
   /// True when a win of this level ends the campaign: it is the campaign
   /// file's last level (or beyond it) and no level file follows.
   static bool CampaignComplete(int level);
   /// What the win screen says after the campaign's last level.
   static constexpr const char* kCampaignComplete = "Campaign complete!";
-  /// The highest playable level below `level` (1 when none is found).
+  /// The highest playable level below `level` (0 when none is found).
   static int HighestPlayableBelow(int level);
+  /// The message screen of a start without any playable level.
+  void ShowNoLevels(int level);
 
  private:
   /// The ribbon's stars: the earned ones light up one after the other.

@@ -10,6 +10,7 @@
 #include "feedback/Guide.h"
 #include "feedback/SoundButton.h"
 #include "flow/Campaign.h"
+#include "flow/EndScreens.h"
 #include "flow/GameData.h"
 #include "flow/FightBar.h"
 #include "flow/GameManage.h"
@@ -26,9 +27,6 @@ namespace {
 
 constexpr const char* kArrowPicture = "Texture/UI/arrow";
 constexpr const char* kHandPicture = "Texture/UI/hand";
-using UiParts::kPanelPicture;
-constexpr const char* kWinRibbon = "Texture/UI/win";
-constexpr const char* kLoseRibbon = "Texture/UI/lose";
 
 // Camera: tilted 52 degrees down so the board reads from the front and
 // above (the buildings show their fronts, the rows shorten a little). The
@@ -205,82 +203,15 @@ GameSceneRefs BuildGameScene(int startLevel, bool debugPanel) {
   SceneObject* gearHolder = UiObject("gearHolder", canvas, Vec2{0, 0}, Vec2{0, 0});
   gearHolder->ui()->color = Color{0, 0, 0, 0};
 
-  // The end screens: a see-through panel low on the screen holds the buttons,
-  // so the level stays in view above it (the start screen is the built level
-  // with the play button); the win and lose messages sit on ribbons that
-  // read over any tiles.
-  const Vec2 panelAt{0, -130}, panelSize{440, 340};
-  const Vec2 titleAt{0, 150}, titleSize{460, 144};
-  const Vec2 mainBtnAt{0, -75}, mainBtnSize{260, 96};
-  const Vec2 skinBtnAt{0, -195};
-
-  // Start and lose screen panel (the start screen shows it behind the play button).
-  SceneObject* backgroundlose = UiObject("backgroundlose", canvas, panelAt, panelSize, kPanelPicture);
-  backgroundlose->ui()->color = Color{0.1f, 0.12f, 0.2f, 0.4f};
-  manage->backgroundlose = backgroundlose;
-  SceneObject* gameOver = Label("gameOver", canvas, titleAt, "Game over", 56);
-  gameOver->ui()->size = titleSize;
-  if (Resources::Has(kLoseRibbon)) {
-    gameOver->ui()->picture = kLoseRibbon;
-    gameOver->ui()->color = Color{1, 1, 1, 1};
-  }
-  manage->gameOver = gameOver;
-
-  SceneObject* playBtn = Button("playBtn", canvas, mainBtnAt, mainBtnSize, "Play", [manageRef] {
-    if (!manageRef) return;
-    GameManage* m = manageRef->getComponent<GameManage>();
-    if (MapScripts* scripts = m ? m->SlotScripts(GameData::GetInstance().nowmap) : nullptr)
-      scripts->startAI();
-  });
-  manage->playBtn = playBtn;
-  refs.playBtn = playBtn;
-  // The way to the level select, under the play button (it shows and hides
-  // with it).
-  refs.levelsBtn = Button("levelsBtn", playBtn, Vec2{0, -120}, Vec2{200, 80}, "Levels",
-                          call(&GameManage::OpenLevels), Color{0.35f, 0.42f, 0.6f, 1});
-
-  SceneObject* rePlayBtn = Button("rePlayBtn", canvas, mainBtnAt, mainBtnSize, "Replay",
-                                  call(&GameManage::LoseClick));
-  manage->rePlayBtn = rePlayBtn;
-  refs.rePlayBtn = rePlayBtn;
-
-  // Win screen.
-  SceneObject* backgroundwin = UiObject("backgroundwin", canvas, panelAt, panelSize, kPanelPicture);
-  backgroundwin->ui()->color = Color{0.1f, 0.25f, 0.15f, 0.45f};
-  manage->backgroundwin = backgroundwin;
-  SceneObject* youwon = Label("youwon", canvas, titleAt, "You won!", 56);
-  youwon->ui()->size = titleSize;
-  if (Resources::Has(kWinRibbon)) {
-    youwon->ui()->picture = kWinRibbon;
-    youwon->ui()->color = Color{1, 1, 1, 1};
-  }
-  manage->youwon = youwon;
-  // The stars the win earned stand on the ribbon's upper edge, the middle
-  // one higher and larger; GameManage lights the earned ones.
-  const Vec3 starAt[3] = {{-70, 62, 0}, {0, 76, 0}, {70, 62, 0}};
-  for (int i = 0; i < 3; ++i) {
-    SceneObject* star = UiObject("Star" + std::to_string(i + 1), youwon,
-                                 Vec2{starAt[i].x, starAt[i].y}, Vec2{i == 1 ? 68.f : 56.f, i == 1 ? 68.f : 56.f});
-    star->ui()->picture = "Texture/UI/staroff";
-    manage->winStars[i] = star;
-  }
-  // Why there is no next level, on a dark plate of its own: it sits over the
-  // map's last row, whose troop counts would otherwise run through it.
-  SceneObject* nextInfo = Label("nextInfo", canvas, Vec2{0, 2}, "", 26);
-  nextInfo->ui()->size = Vec2{400, 46};
-  if (Resources::Has(kPanelPicture)) nextInfo->ui()->picture = kPanelPicture;
-  nextInfo->ui()->color = Color{0.1f, 0.12f, 0.2f, 0.9f};
-  manage->nextInfo = nextInfo;
-  SceneObject* nextBtn =
-      Button("nextBtn", canvas, mainBtnAt, mainBtnSize, "Next", call(&GameManage::NextClick));
-  manage->nextBtn = nextBtn;
-  refs.nextBtn = nextBtn;
-
-  SceneObject* skinbtn = Button("skinbtn", canvas, skinBtnAt, Vec2{200, 80}, "Skins",
-                                call(&GameManage::OpenSkin), Color{0.85f, 0.5f, 0.2f, 1});
-  skinbtn->setActive(false);
-  manage->skinbtn = skinbtn;
-  refs.skinbtn = skinbtn;
+  // The start, lose and win screens, their buttons at the bottom edge.
+  const EndScreenRefs ends = AddEndScreens(canvas, manage);
+  refs.playBtn = ends.playBtn;
+  refs.levelsBtn = ends.levelsBtn;
+  refs.loseLevelsBtn = ends.loseLevelsBtn;
+  refs.winLevelsBtn = ends.winLevelsBtn;
+  refs.rePlayBtn = ends.rePlayBtn;
+  refs.nextBtn = ends.nextBtn;
+  refs.skinbtn = ends.skinbtn;
 
   // Debug panel, hidden; the small corner button at the top left shows it.
   SceneObject* writelevel = InputField("writelevel", canvas, Vec2{0, 300}, "level");
@@ -361,9 +292,9 @@ GameSceneRefs BuildGameScene(int startLevel, bool debugPanel) {
     scripts->mapbaseplate = slot->findChild("mapbaseplate");
     scripts->camera = camera;
     scripts->winplay = winplay;
-    scripts->background = backgroundlose;
-    scripts->playBtn = playBtn;
-    scripts->skinbtn = skinbtn;
+    scripts->background = manage->backgroundlose;
+    scripts->playBtn = ends.playBtn;
+    scripts->skinbtn = ends.skinbtn;
     scripts->map = slot1;
     scripts->map2 = slot2;
     SetMapTemplates(*scripts);

@@ -26,6 +26,8 @@ struct GameSceneRefs {
   SceneObject* skinshop = nullptr;
   SceneObject* soundbtn = nullptr;  ///< the speaker button that switches the sound off and on
   SceneObject* levelsBtn = nullptr;      ///< the start screen's way to the level select
+  SceneObject* loseLevelsBtn = nullptr;  ///< the lose screen's way to the level select
+  SceneObject* winLevelsBtn = nullptr;   ///< the win screen's way to the level select
   SceneObject* fightBar = nullptr;       ///< pause button, share of troops, x2 (carries FightBar)
   SceneObject* pauseMenu = nullptr;      ///< the pause menu
   SceneObject* levelSelect = nullptr;    ///< the level select (carries LevelSelect)

@@ -19,14 +19,26 @@ PlayerData& PlayerData::GetInstance() {
 
 void PlayerData::ResetInstance() { instance = std::make_unique<PlayerData>(); }
 
-int PlayerData::getLevelInfo() {
+int PlayerData::StoredLevel() {
   const char* key = Store::HasKey(kPlayingKey) ? kPlayingKey : kReachedKey;
-  levelInfo = AsLevel(Store::GetInt(key, 0));
+  return AsLevel(Store::GetInt(key, 0));
+}
+
+int PlayerData::getLevelInfo() {
+  if (!heldBack) levelInfo = StoredLevel();
   return levelInfo;
+}
+
+void PlayerData::PlayHeldBack(int level) {
+  levelInfo = level;
+  heldBack = level < StoredLevel();
+  if (!heldBack) setLevelInfo(level);
 }
 
 void PlayerData::setLevelInfo(int value) {
   levelInfo = value;
+  if (heldBack && value < StoredLevel()) return;
+  heldBack = false;
   Store::SetInt(kPlayingKey, value);
   if (!Store::HasKey(kReachedKey) || value > Store::GetInt(kReachedKey, 0))
     Store::SetInt(kReachedKey, value);

@@ -18,6 +18,10 @@ class PlayerData {
   /// Back to the launch values (the stored level numbers are kept in the store).
   static void ResetInstance();
 
+  /// Level numbers run from 1 to this: no level follows it, and --level and
+  /// the debug panel refuse larger numbers, so the count never overflows.
+  static constexpr int kHighestLevel = 1000000;
+
   /// The level being played; mirror of the stored value.
   int levelInfo = 1;
   /// Soldiers that die leave a short death effect.
@@ -49,10 +53,23 @@ class PlayerData {
   /// Reads the level being played from the store ("levelPlay", else
   /// "levelInfo"; absent or 0 reads as 1; other values, negative ones
   /// included, are used as stored), keeps it in levelInfo and returns it.
+  /// While a level is held back (PlayHeldBack), returns levelInfo.
   int getLevelInfo();
   /// Sets the level being played and writes it to the store at once; the
-  /// level reached rises to it when it was lower (or never stored).
+  /// level reached rises to it when it was lower (or never stored). While a
+  /// level is held back, a value below the stored one stays in memory only.
   void setLevelInfo(int value);
+
+  /// Plays `level`, below the stored level being played, without writing
+  /// it: the stored level has no playable file in this run's data (a wrong
+  /// or partial data folder), and that must not change what the next launch
+  /// opens. Level numbers then live in memory until one reaches the stored
+  /// level again.
+  void PlayHeldBack(int level);
+  /// True while the level in play is held back below the stored one.
+  bool heldBack = false;
+  /// The level being played as stored, whatever is held back.
+  static int StoredLevel();
   /// The highest level reached (at least the level being played).
   int getLevelReached();
 

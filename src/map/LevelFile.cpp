@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 bool LevelCell::isBuilding() const {
@@ -74,16 +75,38 @@ LevelCell LevelFile::ParseCell(const std::string& text) {
   return cell;
 }
 
+namespace {
+
+// A text of the file quoted in a message, cut short when it is long: a
+// message names the place, it does not copy a megabyte of the file.
+std::string Quoted(const std::string& text) {
+  constexpr size_t kShown = 24;
+  if (text.size() <= kShown) return "\"" + text + "\"";
+  return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
 std::string LevelFile::CellProblem(const std::string& text) {
   if (text == "0") return {};
   if (text.empty()) return "empty cell (write 0 for an empty cell)";
   std::vector<std::string> parts = Split(text, ':');
-  if (parts[0].empty()) return "cell \"" + text + "\" has no type code";
-  if (parts.size() < 2) return "cell \"" + text + "\" has no count (write code:count)";
+  if (parts[0].empty()) return "cell " + Quoted(text) + " has no type code";
+  if (parts.size() < 2) return "cell " + Quoted(text) + " has no count (write code:count)";
   if (parts[1] == "00") return {};
   int count = 0;
-  if (!ParseWhole(parts[1], count))
-    return "cell \"" + text + "\": count \"" + parts[1] + "\" is not a whole number";
+  if (!AllDigits(parts[1]))
+    return "cell " + Quoted(text) + ": count " + Quoted(parts[1]) + " is not a whole number";
+  if (!ParseWhole(parts[1], count) || count > kMaxCount)
+    return "cell " + Quoted(text) + ": count " + Quoted(parts[1]) + " is above " +
+           std::to_string(kMaxCount) + ", the most troops a cell may start with";
   return {};
 }
 
@@ -116,6 +139,13 @@ LevelParse Refuse(LevelParse parse, int line, int field, std::string message) {
 
 const char* TuningName(int line) { return line == 1 ? "rise speed" : "number limit"; }
 
+// The bounds in messages: "-1", "1000", "1000000" (never in exponent form).
+std::string NumberText(float v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.10g", static_cast<double>(v));
+  return buf;
+}
+
 }  // namespace
 
 LevelParse LevelFile::Parse(std::string_view text) {
@@ -131,12 +161,17 @@ LevelParse LevelFile::Parse(std::string_view text) {
                     "line " + std::to_string(line) + " needs 4 fields (label and three " +
                         TuningName(line) + "s), it has " + std::to_string(fields.size()));
     static const char* kWho[] = {"", "player", "forts", "others"};
+    const float lowest = line == 1 ? kMinRise : 0.0f;
+    const float highest = line == 1 ? kMaxRise : kMaxLimit;
     for (int f = 1; f <= 3; ++f) {
       float value = 0;
+      const std::string what = std::string(TuningName(line)) + " of the " + kWho[f] + " ";
       if (!ParseReal(fields[f], value))
+        return Refuse(std::move(parse), line, f, what + Quoted(fields[f]) + " is not a number");
+      if (!(value >= lowest && value <= highest))
         return Refuse(std::move(parse), line, f,
-                      std::string(TuningName(line)) + " of the " + kWho[f] + " \"" + fields[f] +
-                          "\" is not a number");
+                      what + Quoted(fields[f]) + " is out of range (" + NumberText(lowest) +
+                          " to " + NumberText(highest) + ")");
     }
   }
   if (lines.size() < 4)
@@ -151,6 +186,11 @@ LevelParse LevelFile::Parse(std::string_view text) {
                       " (a final line feed counts as a row)");
 
   const int headerFields = static_cast<int>(Split(lines[0]).size());
+  if (headerFields - 1 > kMaxColumns)
+    return Refuse(std::move(parse), 0, kMaxColumns + 1,
+                  "the header line 0 has " + std::to_string(headerFields) +
+                      " fields: the map would be " + std::to_string(headerFields - 1) +
+                      " columns wide, at most " + std::to_string(kMaxColumns) + " are allowed");
   const int firstRowFields = static_cast<int>(Split(lines[3]).size());
   int buildings = 0;
   for (int line = 3; line < static_cast<int>(lines.size()); ++line) {

@@ -18,6 +18,7 @@
 // cell unless its count is "00").
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,13 +100,32 @@ class LevelFile {
 
   /// Cleans, splits and checks the whole text. Refused: fewer than 4 lines
   /// (no grid line); fewer than 4 fields on line 1 or 2; a non-number in
-  /// fields 1..3 of those lines; a grid line with more fields than line 3 or
-  /// than line 0; a bad cell; 100 or more rows (node ids could not name them).
+  /// fields 1..3 of those lines, or a number outside its bounds below; a
+  /// header of more than kMaxColumns + 1 fields; a grid line with more fields
+  /// than line 3 or than line 0; a bad cell or a count above kMaxCount; 100 or
+  /// more rows (node ids could not name them).
   static LevelParse Parse(std::string_view text);
 
   /// "file:line:field: message", the form of the game's log line and the checker's output.
   static std::string Describe(const std::string& file, const LevelError& error);
 
+  /// The largest level file read, checked before reading (a map of 99 by 99
+  /// cells takes well under 200 KiB).
+  static constexpr size_t kMaxFileBytes = 1024 * 1024;
   /// Rows allowed at most: node ids are column * 100 + row.
   static constexpr int kMaxRows = 99;
+  /// Columns allowed at most (the header's fields less one), as for the rows.
+  static constexpr int kMaxColumns = 99;
+
+  // Bounds of the numbers of a level file. Within them the game's arithmetic
+  // holds: a count plus a frame's growth plus the cells of a path stays far
+  // inside an int, and a period of 1 / rise speed is a plain float. Counts
+  // that still grow in play (arrivals are not capped) saturate.
+  /// Troops a cell may start with: a whole number from 0 to this.
+  static constexpr int kMaxCount = 1000000;
+  /// Number limits (line 2): from 0 to this.
+  static constexpr float kMaxLimit = 1000000;
+  /// Rise speeds as written on line 1 (one is added): from kMinRise to kMaxRise.
+  static constexpr float kMinRise = -1;
+  static constexpr float kMaxRise = 1000;
 };

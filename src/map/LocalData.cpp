@@ -14,7 +14,7 @@ LocalData& LocalData::_Instance() {
 void LocalData::ResetInstance() { instance = std::make_unique<LocalData>(); }
 
 std::optional<std::string> LocalData::TryLoadFile(const std::string& filePath) {
-  return DataFiles::ReadAll(filePath);
+  return DataFiles::ReadAll(filePath, nullptr, LevelFile::kMaxFileBytes);
 }
 
 std::string LocalData::LoadFile(const std::string& filePath) {
@@ -25,10 +25,11 @@ std::string LocalData::LevelPath(int level) { return "maps/map" + std::to_string
 
 bool LocalData::InitInfo() {
   const std::string path = LevelPath(PlayerData::GetInstance().getLevelInfo());
-  std::optional<std::string> text = TryLoadFile(path);
+  std::string why;
+  std::optional<std::string> text = DataFiles::ReadAll(path, &why, LevelFile::kMaxFileBytes);
   if (!text) {
     // Typically the level after the last shipped one.
-    Log::Error(path + ":0:0: level file missing");
+    Log::Error(path + ":0:0: " + (why.empty() ? "level file missing" : "cannot read the level file: " + why));
     return false;
   }
   LevelParse parse = LevelFile::Parse(*text);

@@ -22,9 +22,10 @@ class LocalData {
   /// width, rows and buildings).
   LevelParse lastParse;
 
-  /// Whole text of a file relative to the data folder; empty when missing.
+  /// Whole text of a level file relative to the data folder (at most
+  /// LevelFile::kMaxFileBytes); empty when missing.
   static std::string LoadFile(const std::string& filePath);
-  /// The same, but tells a missing file apart from an empty one.
+  /// The same, but tells a missing (or refused) file apart from an empty one.
   static std::optional<std::string> TryLoadFile(const std::string& filePath);
   /// Relative path of a level's file: "maps/map12.csv" for 12.
   static std::string LevelPath(int level);

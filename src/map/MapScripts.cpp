@@ -112,7 +112,9 @@ bool MapScripts::initGrounds() {
       if (code == "0") {
         made = createSceneObject(wall, pos, parent, 0, 1);
         type = 1;
-        Log::Info("===x : " + std::to_string(y + 1) + "=== z :" + std::to_string(x + 1));
+        // For level designers (--verbose): where each wall cell went, rows and columns from 1.
+        if (Log::Verbose())
+          Log::Detail("===x : " + std::to_string(y + 1) + "=== z :" + std::to_string(x + 1));
       } else if (code == "1" || code == "2" || code == "3" || code == "4" || code == "5") {
         if (!cell.isGroundMarker()) {
           const ObjectRef& t = code == "1"   ? fort

@@ -1,9 +1,6 @@
 #include "platform/DataFiles.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 
 namespace {
@@ -30,23 +27,23 @@ namespace DataFiles {
 void SetFolder(const std::string& folder) { FolderRef() = folder; }
 const std::string& Folder() { return FolderRef(); }
 
-std::optional<std::string> ReadAll(const std::string& relativePath) {
+std::optional<std::string> ReadAll(const std::string& relativePath, std::string* why,
+                                   size_t maxBytes) {
+  if (why) why->clear();
   if (!SafeRelative(relativePath)) {
     Log::Error("DataFiles: refusing path outside the data folder: \"" + relativePath + "\"");
+    if (why) *why = "outside the data folder";
     return std::nullopt;
   }
   const std::string& folder = FolderRef();
-  return ReadPath(folder.empty() ? relativePath : folder + "/" + relativePath);
+  return ReadPath(folder.empty() ? relativePath : folder + "/" + relativePath, why, maxBytes);
 }
 
-std::optional<std::string> ReadPath(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+std::optional<std::string> ReadPath(const std::string& path, std::string* why, size_t maxBytes) {
+  if (why) why->clear();
+  FileRead::Result file = FileRead::Regular(path, maxBytes);
+  if (file.ok()) return std::move(file.text);
+  if (why && file.status != FileRead::Status::Missing) *why = file.Why();
+  return std::nullopt;
 }
 }  // namespace DataFiles

@@ -11,6 +11,7 @@ struct LogState {
   std::recursive_mutex lock;
   std::vector<LogLine> captured;
   bool console = true;
+  bool verbose = false;
   int nextSink = 1;
   std::map<int, std::function<void(const LogLine&)>> sinks;
 };
@@ -22,10 +23,17 @@ LogState& State() {
 void Write(LogLevel level, const std::string& text) {
   LogState& s = State();
   std::lock_guard<std::recursive_mutex> hold(s.lock);
-  LogLine line{level, text};
+  LogLine line{level, text.size() <= Log::kLineBytes
+                          ? text
+                          : text.substr(0, Log::kLineBytes) + " [... line cut]"};
   if (s.console) {
-    std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "[error] " : "[info] ", text.c_str());
+    std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "[error] " : "[info] ",
+                 line.text.c_str());
   }
+  // Dropping the older half at once keeps the cost of a line constant on
+  // average while the tail never holds more than kTailLines.
+  if (s.captured.size() >= Log::kTailLines)
+    s.captured.erase(s.captured.begin(), s.captured.begin() + Log::kTailLines / 2);
   s.captured.push_back(line);
   // Copy first: a sink may add or remove sinks while it runs.
   auto sinks = s.sinks;
@@ -36,6 +44,11 @@ void Write(LogLevel level, const std::string& text) {
 namespace Log {
 void Info(const std::string& text) { Write(LogLevel::Info, text); }
 void Error(const std::string& text) { Write(LogLevel::Error, text); }
+void Detail(const std::string& text) {
+  if (State().verbose) Write(LogLevel::Info, text);
+}
+void SetVerbose(bool on) { State().verbose = on; }
+bool Verbose() { return State().verbose; }
 const std::vector<LogLine>& Captured() { return State().captured; }
 void ClearCaptured() {
   std::lock_guard<std::recursive_mutex> hold(State().lock);

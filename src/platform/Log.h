@@ -1,7 +1,11 @@
 #pragma once
 // Log with two levels. Lines go to the console (stderr) and to every sink,
-// so tests can read what the game wrote.
+// so tests can read what the game wrote. Only the latest lines stay in
+// memory (a bounded tail), so a run of thousands of levels does not grow.
+// Designer detail (one line per wall cell at each level build) is written
+// only in verbose mode (--verbose).
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,10 +20,20 @@ struct LogLine {
 namespace Log {
 void Info(const std::string& text);
 void Error(const std::string& text);
+/// An info line for level designers; dropped unless verbose mode is on.
+void Detail(const std::string& text);
 
-/// Keeps every line written from now on in memory (tests read it).
+/// Verbose mode on or off (off by default).
+void SetVerbose(bool on);
+bool Verbose();
+
+/// The latest lines written (at most kTailLines, oldest first); tests read it.
 const std::vector<LogLine>& Captured();
 void ClearCaptured();
+/// Lines kept in memory at most; older ones are dropped.
+inline constexpr size_t kTailLines = 1000;
+/// A longer line is cut to this many bytes (and marked) before it is written.
+inline constexpr size_t kLineBytes = 2000;
 /// Console output on or off (tests and benchmarks turn it off; on by default).
 void SetConsole(bool on);
 /// An extra listener, e.g. the trace writer. Returns an id for RemoveSink.

@@ -43,6 +43,23 @@ struct Color {
 /// position into a cell.
 inline int RoundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
+/// a + b held at the ends of int instead of overflowing. Troop counts use it:
+/// arrivals are not capped, so a count can grow as far as play takes it.
+inline int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  if (sum > 2147483647LL) return 2147483647;
+  if (sum < -2147483647LL - 1) return -2147483647 - 1;
+  return static_cast<int>(sum);
+}
+
+/// The whole part of v (towards zero) held at the ends of int; 0 for NaN.
+inline int SaturatingInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 /// 3x3 rotation from local rotation angles in degrees. Rotations apply about
 /// z first, then x, then y (R = Ry * Rx * Rz), in a left-handed frame:
 /// x right, y up, z forward. A rotation of +90 about y turns +z into +x.

@@ -1,20 +1,18 @@
 #include "platform/Store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 
 // The store file, "store.txt":
@@ -31,6 +29,9 @@ struct StoreState {
   std::string folder;  // empty: memory only
   std::map<std::string, int> values;
   bool lastWriteFailed = false;
+  // The file is there but could not be read (permissions, not a regular
+  // file): this run keeps its values in memory and never writes over it.
+  bool leaveFileAlone = false;
   std::function<void()> writtenHook;
 };
 StoreState& S() {
@@ -116,61 +117,57 @@ std::optional<std::map<std::string, int>> Parse(const std::string& text, std::st
   return values;
 }
 
+// A stale temporary file of a save that was cut short (the program killed
+// between making it and the rename) is removed when the store is opened.
+void RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = fs::path(AtomicFile::TemporaryPrefix(path)).filename().string();
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(S().folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code typeError;
+    if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(typeError))
+      fs::remove(entry.path(), typeError);
+  }
+}
+
 void Load() {
   StoreState& s = S();
   s.values.clear();
+  s.leaveFileAlone = false;
   const std::string path = Path();
   if (path.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;  // a first run
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  std::string why = "unreadable";
+  const FileRead::Result file = FileRead::Regular(path, Store::kMaxFileBytes);
+  if (file.status == FileRead::Status::Missing) return;  // a first run
+  if (file.status == FileRead::Status::NotRegular || file.status == FileRead::Status::Unreadable) {
+    // Nothing says the progress in it is lost: leave it for the player to
+    // put right, and play this run from memory.
+    s.leaveFileAlone = true;
+    Log::Error("Store: cannot read " + path + " (" + file.Why() +
+               "); this run starts with empty values and does not write over it");
+    return;
+  }
+  std::string why = file.Why();
   std::optional<std::map<std::string, int>> parsed;
-  if (in && !in.bad()) parsed = Parse(text.str(), why);
+  if (file.ok()) parsed = Parse(file.text, why);
   if (parsed) {
     s.values = std::move(*parsed);
     return;
   }
   // Keep the broken file beside the store for whoever wants to look; the
   // next write puts a good store in its place.
+  std::error_code ec;
   std::filesystem::rename(path, path + ".corrupt", ec);
   Log::Error("Store: " + path + " is corrupt (" + why + "); starting with empty values");
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
-}
-
 // Temporary file in the same folder, fsync, rename over the store, fsync the
 // folder: a crash leaves either the old store or the new one.
-bool Save() {
-  StoreState& s = S();
-  const std::string path = Path();
-  const std::string tmp = path + ".tmp";
-  const std::string data = Serialize(s.values);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
+bool Save(std::string& why) {
+  AtomicFile file;
+  if (!file.Open(Path()) || !file.Write(Serialize(S().values)) || !file.Commit(true)) {
+    why = file.why();
     return false;
-  }
-  const int dir = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
   }
   return true;
 }
@@ -186,6 +183,7 @@ void Open(const std::string& folder) {
   if (ec) Log::Error("Store: cannot make the save folder " + s.folder + ": " + ec.message());
   s.lastWriteFailed = false;
   Load();
+  if (!s.folder.empty() && !s.leaveFileAlone) RemoveStaleTemporaries(Path());
 }
 
 void Reload() { Load(); }
@@ -193,7 +191,10 @@ void Reload() { Load(); }
 void CloseInMemory() {
   S().folder.clear();
   S().values.clear();
+  S().leaveFileAlone = false;
 }
+
+bool LeavesFileAlone() { return S().leaveFileAlone; }
 
 int GetInt(const std::string& key, int defaultValue) {
   auto it = S().values.find(key);
@@ -207,10 +208,10 @@ void SetInt(const std::string& key, int value) {
   }
   StoreState& s = S();
   s.values[key] = value;
-  if (s.folder.empty()) return;
-  const bool ok = Save();
-  if (!ok && !s.lastWriteFailed)
-    Log::Error("Store: cannot write " + Path() + ": " + std::strerror(errno));
+  if (s.folder.empty() || s.leaveFileAlone) return;
+  std::string why;
+  const bool ok = Save(why);
+  if (!ok && !s.lastWriteFailed) Log::Error("Store: " + why);
   s.lastWriteFailed = !ok;
   if (ok && s.writtenHook) s.writtenHook();
 }

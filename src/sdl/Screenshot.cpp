@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +42,7 @@
 #include "headless/HeadlessDriver.h"
 #include "map/BoardView.h"
 #include "map/MapScripts.h"
+#include "platform/AtomicFile.h"
 #include "platform/Engine.h"
 #include "sdl/Audio.h"
 #include "sdl/Renderer.h"
@@ -56,12 +57,27 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
-  if (rgba.size() < size_t(w) * h * 4) return false;
-  // Write beside the target and rename, so a reader never sees half a file.
-  const std::string tmp = path + ".tmp";
-  if (!stbi_write_png(tmp.c_str(), w, h, 4, rgba.data(), w * 4)) return false;
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba,
+              std::string* why) {
+  if (rgba.size() < size_t(w) * h * 4) {
+    if (why) *why = "no picture to write";
+    return false;
+  }
+  // Written beside the target and renamed, so a reader never sees half a
+  // file, and only over a regular file.
+  AtomicFile file;
+  bool ok = file.Open(path);
+  if (ok) {
+    auto sink = [](void* context, void* data, int size) {
+      static_cast<AtomicFile*>(context)->Write(
+          std::string_view(static_cast<const char*>(data), size_t(size)));
+    };
+    ok = stbi_write_png_to_func(sink, &file, w, h, 4, rgba.data(), w * 4) != 0;
+    if (!ok) file.Abort();
+  }
+  ok = ok && file.Commit();
+  if (!ok && why) *why = file.why().empty() ? "cannot encode the picture" : file.why();
+  return ok;
 }
 
 namespace {
@@ -107,7 +123,7 @@ Rect PictureRect(const SceneObject& e, const GameWindow& win) {
 
 /// The shown interface: panels that hide what lies under them, texts, pictures.
 void WalkUi(const SceneObject& o, const GameWindow& win, std::vector<Rect>& covers,
-            std::ofstream& out) {
+            std::ostream& out) {
   if (!o.activeSelf()) return;
   if (const UiElement* ui = o.ui()) {
     const Rect r = PictureRect(o, win);
@@ -124,7 +140,7 @@ void WalkUi(const SceneObject& o, const GameWindow& win, std::vector<Rect>& cove
 }
 
 void Probe(const SceneObject& o, const SceneObject& cam, const GameWindow& win,
-           const std::vector<Rect>& covers, std::ofstream& out) {
+           const std::vector<Rect>& covers, std::ostream& out) {
   if (!o.activeSelf() || o.ui()) return;
   if (o.name() == "box_01" && o.parent() && IsCamp(o.parent()->tag()) && o.renderer() &&
       !o.renderer()->materials.empty()) {
@@ -143,13 +159,13 @@ void Probe(const SceneObject& o, const SceneObject& cam, const GameWindow& win,
 }
 
 // A point in layout pixels (bottom-left origin) as picture pixels.
-void PicturePoint(const GameWindow& win, float x, float y, std::ofstream& out) {
+void PicturePoint(const GameWindow& win, float x, float y, std::ostream& out) {
   out << int(x * win.scale) << ' ' << int((win.screenH - y) * win.scale);
 }
 
 // The board on show, its counts, and the drag arrow with its source.
 void ProbeBoard(const GameWindow& win, const GameSceneRefs& refs, const SceneObject* source,
-                std::ofstream& out) {
+                std::ostream& out) {
   const SceneObject* cam = Scene::Current().MainCamera();
   MapScripts* scripts = refs.manage ? refs.manage->SlotScripts(GameData::GetInstance().nowmap) : nullptr;
   if (!cam || !cam->camera() || !scripts || !scripts->grounds) return;
@@ -196,9 +212,9 @@ void ProbeBoard(const GameWindow& win, const GameSceneRefs& refs, const SceneObj
   }
 }
 
-void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneRefs& refs,
-                const std::string& screen, const SceneObject* source) {
-  std::ofstream out(path);
+bool WriteProbe(const std::string& path, const GameWindow& win, const GameSceneRefs& refs,
+                const std::string& screen, const SceneObject* source, std::string& why) {
+  std::ostringstream out;
   out << "size " << win.drawableW << ' ' << win.drawableH << '\n';
   out << "screen " << (screen.empty() ? "frames" : screen) << '\n';
   std::vector<Rect> covers;
@@ -213,6 +229,10 @@ void WriteProbe(const std::string& path, const GameWindow& win, const GameSceneR
   }
   out << "soldiers " << SoldiersInScene() << '\n';
   ProbeBoard(win, refs, source, out);
+  AtomicFile file;
+  if (file.Open(path) && file.Write(out.str()) && file.Commit()) return true;
+  why = file.why();
+  return false;
 }
 
 // The first building of the player on the board on show, or null.
@@ -242,6 +262,13 @@ int RunScreenshot(const WindowOptions& o) {
   if (!known) {
     Log::Error("screenshot: unknown screen \"" + scene + "\" (see --help)");
     return 2;
+  }
+  // Outputs that cannot be made are refused before anything runs.
+  for (const std::string& out : {o.screenshotFile, o.screenshotFile + ".probe"}) {
+    if (std::string problem = AtomicFile::TargetProblem(out); !problem.empty()) {
+      Log::Error("screenshot: " + problem);
+      return 2;
+    }
   }
   // The drag arrow's scenes: which way the finger goes from the building.
   Vec2 dragWay{0, 0};
@@ -334,11 +361,15 @@ int RunScreenshot(const WindowOptions& o) {
   renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
   renderer.ReadPixels(win.drawableW, win.drawableH, rgba);
   SDL_GL_SwapWindow(win.window);
-  if (!WritePng(o.screenshotFile, win.drawableW, win.drawableH, rgba)) {
-    Log::Error("screenshot: cannot write " + o.screenshotFile);
+  std::string why;
+  if (!WritePng(o.screenshotFile, win.drawableW, win.drawableH, rgba, &why)) {
+    Log::Error("screenshot: " + why);
     return 1;
   }
-  WriteProbe(o.screenshotFile + ".probe", win, refs, scene, source);
+  if (!WriteProbe(o.screenshotFile + ".probe", win, refs, scene, source, why)) {
+    Log::Error("screenshot: " + why);
+    return 1;
+  }
   const RenderStats& st = renderer.stats();
   std::printf(
       "screenshot: %s %dx%d, %d draw calls, %d instances (%d culled), %d labels, %d sounds\n",

@@ -1,6 +1,7 @@
 #include "units/OurSquar.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ai/EnemyAI.h"
 #include "feedback/Guide.h"
@@ -15,6 +16,21 @@ bool Contains(const std::string& s, const char* part) { return s.find(part) != s
 bool IsCampTag(const std::string& tag) {
   return tag == "Our" || tag == "Fort" || tag == "Enemy1" || tag == "Enemy2" || tag == "Enemy3";
 }
+// How far along the ray it leaves the box between two corners (the ray
+// starts outside it and meets it); 0 when it never does.
+float ExitDistance(const Ray& ray, const Vec3& a, const Vec3& b) {
+  float out = std::numeric_limits<float>::max();
+  const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+  const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+  const float lo[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+  const float hi[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) continue;
+    out = std::min(out, std::max((lo[i] - o[i]) / d[i], (hi[i] - o[i]) / d[i]));
+  }
+  return out == std::numeric_limits<float>::max() ? 0.0f : out;
+}
+
 // A node id names a cell of the current grid (the path finder takes only those).
 bool OnGrid(int id) {
   const NodeManager& nodes = NodeManager::GetInstance();
@@ -54,7 +70,21 @@ SceneObject* OurSquar::RayTest() {
   SceneObject* cam = Scene::Current().MainCamera();
   if (!cam) return nullptr;
   const Ray ray = CameraMath::ScreenPointToRay(*cam, Pointer::position());
-  return Physics::Raycast(ray, 1000.0f, "Default");
+  SceneObject* hit = Physics::Raycast(ray, 1000.0f, "Default");
+  // The camera looks at the board from the front and above, so the trigger
+  // box of the tile in front of a building (it stands at the soldiers'
+  // height) lies over the foot of the building's model on the screen. A ray
+  // that meets a tile goes on from where it leaves the tile's box, for one
+  // cell: a finger on the foot of a building presses the building it sees.
+  const TriggerShape* tile = hit && hit->tag() == "Ground" ? hit->shape() : nullptr;
+  if (!tile) return hit;
+  const Mat4 world = hit->localToWorld();
+  const float out = ExitDistance(ray, world.transformPoint(tile->center - tile->size * 0.5f),
+                                 world.transformPoint(tile->center + tile->size * 0.5f));
+  if (!(out > 0)) return hit;
+  SceneObject* behind =
+      Physics::Raycast(Ray{ray.origin + ray.direction * (out + 1e-3f), ray.direction}, 1.0f, "Default");
+  return behind && IsCampTag(behind->tag()) ? behind : hit;
 }
 
 void OurSquar::Update(float dt) {

@@ -65,7 +65,7 @@ void SquarCore::setSquarText(int _nums) {
   SetCount(_nums);
 }
 
-void SquarCore::ChangePointNum(int num) { SetCount(GetCount() + num); }
+void SquarCore::ChangePointNum(int num) { SetCount(SaturatingAdd(GetCount(), num)); }
 
 void SquarCore::getText() {
   text = object()->findChild("Text");
@@ -140,10 +140,20 @@ void SquarCore::Growth(float dt) {
   const float due = (riseTimer - lastriseTimer) / period;
   // A rise speed of 0 gives an endless period (no growth); guard the cast.
   if (!(due >= 1.0f) || !std::isfinite(due)) return;
-  // An absurd rise speed in a level file must not overflow the count.
-  const int n = static_cast<int>(std::min(due, 1.0e6f));
-  for (int i = 0; i < n; ++i) lastriseTimer += period;
-  SetCount(c + n);
+  const int n = SaturatingInt(due);
+  // The troops fall due one period apart. A frame owes only a few of them at
+  // the rise speeds levels use, and they are added one by one so the timer
+  // rounds as it always has; a larger backlog (a huge rise speed, or a timer
+  // too coarse to move by one period) is settled in a single step, so a
+  // frame's growth costs the same whatever the numbers.
+  constexpr int kOneByOne = 16;
+  if (n <= kOneByOne) {
+    for (int i = 0; i < n; ++i) lastriseTimer += period;
+  } else {
+    // What a saturated n leaves owing is dropped: the count is at the top.
+    lastriseTimer = std::max(lastriseTimer + period * static_cast<float>(n), riseTimer - period);
+  }
+  SetCount(SaturatingAdd(c, n));
 }
 
 void SquarCore::Sparkling(SceneObject* obj, bool on_off) {

@@ -114,6 +114,35 @@ TEST(EnemyAITest, AnAttackNeedsMoreThanTheTargetPlusThePath) {
   }
 }
 
+TEST(EnemyAITest, CountsAtTheTopOfIntDecideWithoutOverflow) {
+  // Arrivals are not capped, so counts can reach the top of int in play; the
+  // cost of a target and the worth of an attack saturate instead of wrapping
+  // (the sanitizer build would stop at a wrap).
+  constexpr int kMax = 2147483647;
+  struct Case {
+    int source, target;
+    float best;  // chance of the best choice; below 100 the target may be drawn
+    bool attacks;
+  } cases[] = {
+      {kMax, kMax, 100, false},  // such a target costs more than the 999 of "out of reach"
+      {kMax, 500, 100, true},    // the top of int against a plain target
+      {kMax - 2, kMax, 0, false},  // drawn: the target plus the path is more than the source
+      {kMax, kMax - 10, 0, true},  // drawn: still less than the source with its 3 cells
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.source << " against " << c.target);
+    AiBoard b(3, 1);
+    b.ai->isBest = c.best;
+    b.Add(0, "Enemy1", c.source);
+    b.Add(200, "Our", c.target);
+    const std::map<int, int> t = b.Decide(2, 60);
+    if (c.attacks)
+      EXPECT_GT(t.count(200) ? t.at(200) : 0, 20);
+    else
+      EXPECT_EQ(Orders(t), 0);
+  }
+}
+
 TEST(EnemyAITest, InRageAFullSourceAttacksAStrongerTarget) {
   AiBoard b(3, 1, 30);
   SceneObject* source = b.Add(0, "Enemy1", 30);

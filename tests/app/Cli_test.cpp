@@ -2,6 +2,8 @@
 // refused command line, a short headless run and the level checker.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/Store.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +37,10 @@ class CliTest : public ::testing::Test {
 
   // Runs the game with the arguments (already quoted for the shell), its
   // store in this test's own folder unless the arguments say otherwise.
-  RunResult Run(const std::string& args) {
+  // `shell` goes before the program on the shell's line (limits, traps).
+  RunResult Run(const std::string& args, const std::string& shell = "") {
     const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
-    const std::string command = std::string("'") + TINTWAR_BINARY + "' " + args + " </dev/null >'" +
+    const std::string command = shell + "'" + TINTWAR_BINARY + "' " + args + " </dev/null >'" +
                                 out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     RunResult r;
@@ -151,6 +156,102 @@ TEST_F(CliTest, RefusedLevelFileExitsOne) {
   RunResult r = Run("--check-levels '" + broken.string() + "'");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find(broken.string() + ":3:1:"), std::string::npos) << r.out;
+}
+
+// A device of the test's own where one may be made (as root, a broken check
+// would replace /dev/full itself); otherwise /dev/full, which this user
+// cannot replace.
+std::string OwnDevice(const fs::path& folder) {
+  const fs::path own = folder / "full";
+  return ::mknod(own.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0 ? own.string() : "/dev/full";
+}
+
+TEST_F(CliTest, ATraceThatCannotBeWrittenFailsTheRun) {
+  fs::create_directories(folder_ / "folder");
+  const std::string device = OwnDevice(folder_);
+  struct Case {
+    std::string target;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {device, 2, "a device"},
+      {(folder_ / "folder").string(), 2, "a folder"},
+      {(folder_ / "none" / "t.jsonl").string(), 2, "cannot make"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    RunResult r = Run("--headless --frames 5 --trace '" + c.target + "' " + SaveDir());
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("result:"), std::string::npos) << "nothing ran";
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
+
+  // A disk that fills up during the run (files may not grow past 2 KiB):
+  // the run fails with the reason, and the old trace stays as it was.
+  const fs::path trace = folder_ / "trace.jsonl";
+  std::ofstream(trace) << "old\n";
+  RunResult full = Run("--headless --autoplay --seconds 30 --trace '" + trace.string() + "' " +
+                           SaveDir(),
+                       "trap '' XFSZ; ulimit -f 4; ");
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_NE(full.err.find("cannot write " + trace.string()), std::string::npos) << full.err;
+  EXPECT_EQ(Read(trace), "old\n");
+  for (const auto& e : fs::directory_iterator(folder_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// No bad start can lower the stored progress: with level 8 stored, each of
+// these runs leaves it at 8.
+TEST_F(CliTest, NoBadStartLowersTheStoredLevel) {
+  const fs::path shipped = fs::path(TINTWAR_SOURCE_DIR) / "data" / "maps";
+  const fs::path empty = folder_ / "empty";
+  fs::create_directories(empty);
+  const fs::path broken = folder_ / "broken";
+  fs::create_directories(broken / "maps");
+  std::ofstream(broken / "maps" / "map1.csv") << "h,a\nr,1,1,1\nl,1,1,1\nr,2:x";
+  const fs::path partial = folder_ / "partial";
+  fs::create_directories(partial / "maps");
+  for (int level = 1; level <= 3; ++level) {
+    const std::string name = "map" + std::to_string(level) + ".csv";
+    fs::copy_file(shipped / name, partial / "maps" / name);
+  }
+  const std::string device = OwnDevice(folder_);
+  auto data = [](const fs::path& p) { return " --data-dir '" + p.string() + "'"; };
+  struct Case {
+    std::string args;
+    int exitCode;
+  } cases[] = {
+      {"--headless --frames 30" + data(folder_ / "missing"), 1},
+      {"--headless --frames 30" + data(empty), 1},
+      {"--headless --frames 30" + data(broken), 1},
+      // Levels 1 to 3 only: level 3 is played, and won, without being stored.
+      {"--headless --autoplay --levels 1 --dt 0.2" + data(partial), 0},
+      {"--headless --frames 30 --level 999999", 0},
+      {"--headless --frames 30 --level 0", 2},
+      {"--headless --frames 30 --level 1000001", 2},
+      {"--headless --dt 1e-50", 2},
+      {"--headless --frames 30 --trace '" + device + "'", 2},
+      {"--headless --frames 30 --trace '" + folder_.string() + "'", 2},
+  };
+  const std::string save = (folder_ / "save").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Store::Open(save);
+    Store::SetInt("levelInfo", 8);
+    Store::CloseInMemory();
+    RunResult r = Run(c.args + " " + SaveDir());
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    Store::Open(save);
+    EXPECT_EQ(Store::GetInt("levelInfo"), 8) << r.out << r.err;
+    Store::CloseInMemory();
+    if (c.exitCode == 1 && c.args.find("--headless") != std::string::npos) {
+      EXPECT_NE(r.err.find("no level to play"), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST_F(CliTest, DataDirPointsTheCheckerElsewhere) {

@@ -49,6 +49,16 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
       {{"--headless", "--dt", "0.3333333"},
        [](const Options& o) { return o.dt > 0.333f; },
        "longest dt"},
+      {{"--headless", "--dt", "0.001"},
+       [](const Options& o) { return o.dt == 0.001f; },
+       "shortest dt"},
+      {{"--level", "1000000"}, [](const Options& o) { return o.level == 1000000; }, "top level"},
+      {{"--headless", "--verbose"},
+       [](const Options& o) { return o.headless && o.verbose; },
+       "verbose"},
+      {{"--check-levels", "a.csv", "--verbose"},
+       [](const Options& o) { return o.checkPaths == Args{"a.csv"} && o.verbose; },
+       "verbose checker"},
       {{"--seed", "18446744073709551615"},
        [](const Options& o) { return o.hasSeed && o.seed == 18446744073709551615ull; },
        "largest seed"},
@@ -151,6 +161,11 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--headless", "--dt", "0"}, "--dt"},
       {{"--headless", "--dt", "0.5"}, "--dt"},
       {{"--headless", "--dt", "-0.01"}, "--dt"},
+      // Above 0 as a double, but 0 or a denormal as the float the game steps with.
+      {{"--headless", "--dt", "1e-50"}, "--dt"},
+      {{"--headless", "--dt", "1e-45"}, "--dt"},
+      {{"--headless", "--dt", "0.0009"}, "--dt"},
+      {{"--level", "1000001"}, "highest level"},
       {{"--seed", "-1"}, "--seed"},
       {{"--seed", "18446744073709551616"}, "--seed"},
       {{"--seed", ""}, "--seed"},
@@ -214,7 +229,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
         "--fullscreen", "--bench-render", "--window-size", "--debug-panel", "--rate-levels",
         "--seeds", "--json", "--jobs", "--bot", "--strict", "--generate-level", "--out", "--tune",
-        "--retune"}) {
+        "--retune", "--verbose"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }

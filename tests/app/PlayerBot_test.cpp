@@ -1,6 +1,7 @@
 // The player bot's strengths: the casual bot moves a reaction time after it
 // has chosen and reads counts only roughly; the patient bot attacks only
-// with a full building; the sharp bot reads exactly and moves at once.
+// with a full building; the sharp bot reads exactly and moves at once. Its
+// estimates stay whole numbers whatever the board holds.
 
 #include "app/PlayerBot.h"
 
@@ -15,6 +16,7 @@
 #include "flow/GameData.h"
 #include "platform/Engine.h"
 #include "support/LevelFixture.h"
+#include "units/SquarCore.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +131,39 @@ TEST(BotStrengthTest, PresetsByName) {
   EXPECT_EQ(sharp.misjudge, 0);
   EXPECT_EQ(sharp.spareTroops, 1);
   EXPECT_FALSE(sharp.waitForFull);
+}
+
+TEST(PlayerBotEstimates, HugeCountsAndRiseSpeedsGiveSaturatedEstimates) {
+  struct Case {
+    const char* name;
+    float riseOthers;  // rise speed of the target's kind, as stored
+    bool topOfInt;     // both buildings hold counts near the top of int
+    bool attacks;
+  } cases[] = {
+      {"a plain board", 1, false, true},
+      // About 1.6e19 troops of growth on the way: far past any int.
+      {"a rise speed of 8.6e33", 8.6e33f, false, false},
+      {"counts at the top of int", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelFixture f;
+    ASSERT_TRUE(f.Load(LevelFixture::Level({"2:40,0,3:5"}, 0, 0, 0, 1000, 1000, 1000)));
+    f.StartFight();
+    if (c.topOfInt) {
+      f.Squar(0)->SetCount(2147483647);
+      f.Squar(200)->SetCount(2147483640);
+    }
+    const float rise[3] = {1, 1, c.riseOthers};
+    const float limit[3] = {2000000, 2000000, 2e9f};
+    GameData::GetInstance().SetRise(rise, limit);
+    PlayerBot bot(f.driver);
+    const PlayerBot::Plan plan = bot.Choose();
+    EXPECT_EQ(plan.attack, c.attacks);
+    if (c.attacks) {
+      EXPECT_EQ(plan.target, f.At(200));
+    }
+  }
 }
 
 }  // namespace

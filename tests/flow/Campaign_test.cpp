@@ -88,6 +88,9 @@ TEST_F(CampaignTest, AMissingFileIsAnEmptyCampaign) {
 // standing where the file says and nowhere else (levels 5 and 10, then the
 // levels whose number ends in 0 or 5 up to 90, but where a block opens).
 TEST(CampaignDollTest, TheDollStandsOnTheLevelsTheCampaignNames) {
+  // The shipped campaign, whatever data folder an earlier test left set.
+  DataFiles::SetFolder(TINTWAR_SOURCE_DIR "/data");
+  Campaign::ResetInstance();
   ASSERT_EQ(Campaign::GetInstance().LastLevel(), 99);
   int dolls = 0;
   for (int level = 1; level <= 99; ++level) {

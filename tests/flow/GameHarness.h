@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ai/EnemyAI.h"
 #include "flow/GameData.h"
 #include "flow/GameManage.h"
@@ -82,7 +84,16 @@ class GameHarness {
   /// Presses play and waits for the fight start's zoom to finish.
   void Play() {
     Click(refs.playBtn);
+    EXPECT_TRUE(PlayerData::GetInstance().isfighting) << "the tap missed the play button";
     driver.RunSeconds(0.5f);
+  }
+
+  /// The screen changes shape (a window resized, a phone turned); one frame
+  /// runs, in which the interface moves to the new screen's edges and the
+  /// board's view is fitted again.
+  void Resize(int width, int height) {
+    Screen::SetSize(width, height);
+    driver.Frame();
   }
 
   /// The current slot's buildings of a camp tag.

@@ -256,6 +256,7 @@ TEST(GameManageTest, AfterTheLastLevelTheWinScreenSaysTheCampaignIsComplete) {
   ASSERT_EQ(last, 99);
   GameHarness g(last);
   g.Play();
+  Log::ClearCaptured();
   ASSERT_TRUE(g.WinToScreen());
   EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
   EXPECT_EQ(g.manage().nextInfo->label()->text, "Campaign complete!");
@@ -324,14 +325,15 @@ TEST(GameManageTest, ARefusedNextLevelFileIsNamedAndTheLastLevelReplays) {
 
 TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
   // Levels 1 to 99 ship. A stored level without a file (a save from a build
-  // with more levels) must not send the player back to level 1.
+  // with more levels, a wrong data folder) must not send the player back to
+  // level 1, and the level played instead is not stored over it.
   struct Case {
-    int stored, start, expected;
+    int stored, start, expected, storedAfter;
   } cases[] = {
-      {2, 500, 2},    // mistyped --level: the stored level
-      {140, 0, 99},    // stored beyond the last file: the highest level below it
-      {140, 500, 99},  // both unusable
-      {0, 500, 1},    // nothing stored
+      {2, 500, 2, 2},       // mistyped --level: the stored level
+      {140, 0, 99, 140},    // stored beyond the last file: the highest level below it
+      {140, 500, 99, 140},  // both unusable
+      {0, 500, 1, 1},       // nothing stored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored) + ", start " + std::to_string(c.start));
@@ -339,7 +341,60 @@ TEST(GameManageTest, AStartLevelWithoutAFileFallsBackToAPlayableOne) {
     EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), c.expected);
     EXPECT_EQ(g.label(), "Level: " + std::to_string(c.expected));
     EXPECT_GT(GameHarness::LiveCells(g.slot(1)), 0);
+    EXPECT_EQ(PlayerData::StoredLevel(), c.storedAfter);
   }
+}
+
+TEST(GameManageTest, AWinAtAFallbackLevelKeepsTheStoredProgress) {
+  GameHarness g(140);
+  ASSERT_EQ(PlayerData::GetInstance().getLevelInfo(), 99);
+  g.Play();
+  ASSERT_TRUE(g.WinToScreen());
+  EXPECT_EQ(Store::GetInt("levelInfo"), 140);
+  EXPECT_EQ(PlayerData::StoredLevel(), 140) << "the next launch opens the stored level again";
+}
+
+TEST(GameManageTest, WithoutAnyLevelFileTheGameSaysWhereItLookedAndStoresNothing) {
+  namespace fs = std::filesystem;
+  const fs::path empty = fs::temp_directory_path() / "tintwar_flow_nolevels";
+  fs::remove_all(empty);
+  fs::create_directories(empty / "maps");
+  std::ofstream(empty / "maps" / "map1.csv") << "not a level";
+  for (const fs::path& folder : {empty, empty / "nothing here", fs::path(TINTWAR_SOURCE_DIR)}) {
+    SCOPED_TRACE(folder.string());
+    GameHarness g(8, 0, 1.0f / 60.0f, folder.string());
+    g.driver.RunSeconds(1);
+    EXPECT_TRUE(g.manage().noLevels);
+    EXPECT_EQ(Store::GetInt("levelInfo"), 8);
+    EXPECT_FALSE(GameHarness::Shown(g.refs.playBtn));
+    EXPECT_TRUE(GameHarness::Shown(g.manage().nextInfo));
+    EXPECT_NE(g.manage().nextInfo->label()->text.find("No levels"), std::string::npos);
+    EXPECT_EQ(g.label(), "Level: 8");
+    EXPECT_TRUE(Log::CapturedContains(folder.string() + "/maps"));
+    EXPECT_EQ(GameHarness::LiveCells(g.slot(1)), 0);
+  }
+  fs::remove_all(empty);
+}
+
+TEST(GameManageTest, NoLevelFollowsTheHighestLevelNumber) {
+  namespace fs = std::filesystem;
+  const int top = PlayerData::kHighestLevel;
+  const fs::path folder = fs::temp_directory_path() / "tintwar_flow_top";
+  fs::create_directories(folder / "maps");
+  fs::copy_file(fs::path(TINTWAR_SOURCE_DIR) / "data/maps/map1.csv",
+                folder / ("maps/map" + std::to_string(top) + ".csv"),
+                fs::copy_options::overwrite_existing);
+  {
+    GameHarness g(top, 0, 1.0f / 60.0f, folder.string());
+    g.Play();
+    ASSERT_TRUE(g.WinToScreen());
+    EXPECT_EQ(g.manage().nextInfo->label()->text, GameManage::kCampaignComplete);
+    EXPECT_EQ(Store::GetInt("levelInfo"), top);
+  }
+  EXPECT_FALSE(GameManage::LevelPlayable(top + 1));
+  EXPECT_FALSE(GameManage::LevelPlayable(2147483647));
+  EXPECT_EQ(GameManage::HighestPlayableBelow(2147483647), top) << "the search starts at the top";
+  fs::remove_all(folder);
 }
 
 TEST(GameManageTest, OpenSkinHidesTheLevelAndParksTheCamera) {

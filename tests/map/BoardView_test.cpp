@@ -35,11 +35,15 @@ void ExpectInTheBand(const GameHarness& g, const std::string& what) {
 }
 
 TEST(BoardViewTest, EveryShippedLevelIsInViewAtEveryScreenShape) {
-  for (int level = 1; level <= 10; ++level)
+  DataFiles::SetFolder(TINTWAR_SOURCE_DIR "/data");
+  Campaign::ResetInstance();
+  const int last = Campaign::GetInstance().LastLevel();
+  ASSERT_GE(last, 99);
+  for (int level = 1; level <= last; ++level)
     for (const Shape& s : kShapes) {
       const std::string what = "level " + std::to_string(level) + " at " + s.name;
       GameHarness g(level);
-      Screen::SetSize(s.width, s.height);
+      g.Resize(s.width, s.height);
       g.Play();
       ExpectInTheBand(g, what);
     }
@@ -70,14 +74,13 @@ TEST(BoardViewTest, TheLargestBoardIsInViewAndStaysSoWhenTheScreenChangesShape) 
   LargestBoard data;
   for (const Shape& s : kShapes) {
     GameHarness g(1, 0, 1.0f / 60.0f, data.path());
-    Screen::SetSize(s.width, s.height);
+    g.Resize(s.width, s.height);
     g.Play();
     ASSERT_EQ(g.scripts(1).line, 12);
     ExpectInTheBand(g, std::string("built at ") + s.name);
     // The screen turns in the middle of the fight (and back).
     for (const Shape& next : kShapes) {
-      Screen::SetSize(next.width, next.height);
-      g.driver.Frame();
+      g.Resize(next.width, next.height);
       ExpectInTheBand(g, std::string("from ") + s.name + " to " + next.name);
     }
     // The camera offsets of the sequences are untouched by the refits.

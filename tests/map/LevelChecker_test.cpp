@@ -4,6 +4,7 @@
 #include "app/LevelChecker.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,9 @@ TEST_F(LevelCheckerTest, BrokenFilesNameTheirLineAndField) {
       {"no_count.csv", "h,a,b\nr,1,1,1\nl,1,1,1\nr,0,0\nr,0,3", "4:2"},
       {"bad_count.csv", "h,a,b\nr,1,1,1\nl,1,1,1\nr,2:x,0", "3:1"},
       {"no_grid.csv", "h,a,b\nr,1,1,1\nl,1,1,1", "3:0"},
+      {"big_count.csv", "h,a,b\nr,1,1,1\nl,1,1,1\nr,0,2:2147483647", "3:2"},
+      {"big_limit.csv", "h,a\nr,1,1,1\nl,100000000000,1,1\nr,0", "2:1"},
+      {"big_rise.csv", "h,a\nr,1,1,1000000000000000000000000000000\nl,1,1,1\nr,0", "1:3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -89,6 +93,28 @@ TEST_F(LevelCheckerTest, MissingFileAndEmptyFolderAreRefused) {
   EXPECT_NE(out.str().find("nope.csv:0:0: "), std::string::npos);
   std::ostringstream empty;
   EXPECT_EQ(RunLevelChecker({folder_.string()}, empty), 1);
+}
+
+TEST_F(LevelCheckerTest, FilesThatAreNotReadAreNamedWithTheReason) {
+  const fs::path fifo = folder_ / "fifo.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = Write("big.csv", "h,a\nr,1,1,1\nl,1,1,1\nr,2:1\n");
+  fs::resize_file(big, LevelFile::kMaxFileBytes + 1);
+  const std::string wide = Write("wide.csv", "h" + std::string(300000, ',') + "\nr,1,1,1\nl,1,1,1\nr,0");
+  struct Case {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {fifo.string(), ":0:0: cannot read the file: not a regular file"},
+      {big, ":0:0: cannot read the file: larger than 1048576 bytes"},
+      {wide, ":0:100: the header line 0 has 300001 fields"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ostringstream out;
+    EXPECT_EQ(RunLevelChecker({c.path}, out), 1);
+    EXPECT_EQ(out.str().rfind(c.path + c.says, 0), 0u) << out.str();
+  }
 }
 
 TEST_F(LevelCheckerTest, DefaultsToTheDataFoldersMaps) {

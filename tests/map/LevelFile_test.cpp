@@ -203,6 +203,19 @@ std::vector<Broken> BrokenFiles() {
       {"bad cell in a row after a final-line-feed row is still found", head + "r,0\n\nr,3:-2", 5, 1},
       {"100 rows", hundredRows, 102, 0},
       {"99 rows and a final line feed", ninetyNineRows + "\n", 102, 0},
+      // Numbers beyond what the game's arithmetic holds, named by their field.
+      {"a count that would overflow in growth", head + "r,2:2147483647,0,0", 3, 1},
+      {"a count one above the bound", head + "r,0,3:1000001,0", 3, 2},
+      {"a count too long for any int", head + "r,0,0,4:99999999999", 3, 3},
+      {"a huge number limit", "h,a,b,c\nr,1,1,1\nl,1,100000000000,1\nr,2:2147483000", 2, 2},
+      {"a number limit one above the bound", "h,a\nr,1,1,1\nl,1,1,1000001\nr,0", 2, 3},
+      {"a negative number limit", "h,a\nr,1,1,1\nl,-1,1,1\nr,0", 2, 1},
+      {"a rise speed of 1 and thirty zeros", "h,a\nr,1" + std::string(30, '0') + ",1,1\nl,1,1,1\nr,0",
+       1, 1},
+      {"a rise speed just above the bound", "h,a\nr,1,1000.5,1\nl,1,1,1\nr,0", 1, 2},
+      {"a rise speed below -1", "h,a\nr,1,1,-1.5\nl,1,1,1\nr,0", 1, 3},
+      {"a header 100 columns wide", "h" + std::string(100, ',') + "\nr,1,1,1\nl,1,1,1\nr,0", 0, 100},
+      {"100,000 columns", "h" + std::string(100000, ',') + "\nr,1,1,1\nl,1,1,1\nr,0", 0, 100},
   };
 }
 
@@ -215,6 +228,44 @@ TEST(LevelFileParse, RefusesBrokenFilesNamingLineAndField) {
     EXPECT_EQ(parse.error.field, b.field);
     EXPECT_FALSE(parse.error.message.empty());
   }
+}
+
+TEST(LevelFileParse, NumbersAtTheirBoundsAreAllowed) {
+  std::string wide = "h" + std::string(99, ',') + "\nr,1,1,1\nl,1,1,1\nr";
+  for (int i = 0; i < 99; ++i) wide += ",0";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"the largest count", "h,a\nr,1,1,1\nl,1,1,1\nr,2:1000000"},
+      {"the largest number limits", "h,a\nr,1,1,1\nl,1000000,1000000,0\nr,0"},
+      {"the extreme rise speeds", "h,a\nr,1000,-1,1000.0\nl,1,1,1\nr,0"},
+      {"99 columns", wide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelParse parse = LevelFile::Parse(c.text);
+    EXPECT_TRUE(parse.ok) << parse.error.message;
+  }
+  LevelParse wideMap = LevelFile::Parse(cases[3].text);
+  ASSERT_TRUE(wideMap.ok);
+  EXPECT_EQ(wideMap.width, 99);
+}
+
+TEST(LevelFileParse, MessagesNameTheBoundAndQuoteLittleOfTheFile) {
+  const std::string head = "h,a,b\nr,1,1,1\nl,9,9,9\n";
+  EXPECT_NE(LevelFile::Parse(head + "r,2:2147483647").error.message.find("above 1000000"),
+            std::string::npos);
+  EXPECT_NE(LevelFile::Parse("h,a\nr,1,1e30,1\nl,1,1,1\nr,0").error.message.find("not a number"),
+            std::string::npos);
+  const std::string limit = LevelFile::Parse("h,a\nr,1,1,1\nl,1,2000000,1\nr,0").error.message;
+  EXPECT_NE(limit.find("number limit of the forts"), std::string::npos) << limit;
+  EXPECT_NE(limit.find("0 to 1000000"), std::string::npos) << limit;
+  // A runaway cell is quoted in part, not copied whole into the message.
+  const std::string cell = "2:" + std::string(500000, '7');
+  const std::string long_ = LevelFile::Parse(head + "r," + cell).error.message;
+  EXPECT_LT(long_.size(), 300u);
+  EXPECT_NE(long_.find("500002 characters"), std::string::npos) << long_;
 }
 
 TEST(LevelFileParse, NinetyNineRowsAreAllowed) {

@@ -102,12 +102,25 @@ TEST_F(MapBuildTest, EveryCellKind) {
   EXPECT_FLOAT_EQ(game.GetNumLimit(0), 20);
   EXPECT_FLOAT_EQ(game.GetNumLimit(1), 10);
   EXPECT_FLOAT_EQ(game.GetNumLimit(2), 30);
-  // One log line per wall cell: row and column counted from 1.
-  EXPECT_TRUE(Log::CapturedContains("===x : 3=== z :1"));
+  // The per-wall-cell lines are for level designers (--verbose) only.
+  EXPECT_FALSE(Log::CapturedContains("===x"));
   EXPECT_EQ(f.scripts->line, 5);
   EXPECT_EQ(f.scripts->column, 3);
   EXPECT_EQ(nodes.GetMaxX(), 5);
   EXPECT_EQ(nodes.GetMaxY(), 3);
+}
+
+TEST_F(MapBuildTest, VerboseModeLogsOneLinePerWallCell) {
+  Log::SetVerbose(true);
+  const bool loaded = f.Load(LevelFixture::Level({"2:4,0:0", "3:1,0", "0:7,3:2"}));
+  Log::SetVerbose(false);
+  ASSERT_TRUE(loaded);
+  // Row and column counted from 1.
+  EXPECT_TRUE(Log::CapturedContains("===x : 1=== z :2"));
+  EXPECT_TRUE(Log::CapturedContains("===x : 3=== z :1"));
+  int lines = 0;
+  for (const LogLine& l : Log::Captured()) lines += l.text.rfind("===x", 0) == 0;
+  EXPECT_EQ(lines, 2);
 }
 
 TEST_F(MapBuildTest, RefusedLevelFileBuildsNothing) {

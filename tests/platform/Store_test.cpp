@@ -1,12 +1,20 @@
 // The persistent store: values survive a restart, a damaged file gives
-// defaults with one error line, and the next write repairs it.
+// defaults with one error line, and the next write repairs it; a file that
+// cannot be read is left alone; a kill in the middle of a save still leaves
+// a store that reads back.
 
 #include "platform/Store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/Log.h"
@@ -20,7 +28,7 @@ class StoreTest : public ::testing::Test {
     Log::SetConsole(false);
     Log::ClearCaptured();
     dir = fs::temp_directory_path() /
-          ("tintwar_store_" +
+          ("tintwar_store_" + std::to_string(::getpid()) + "_" +
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     Store::Open(dir.string());
@@ -43,6 +51,7 @@ class StoreTest : public ::testing::Test {
     return n;
   }
   fs::path dir;
+  std::error_code ec_;
 };
 
 TEST_F(StoreTest, ValuesSurviveARestart) {
@@ -98,6 +107,124 @@ TEST_F(StoreTest, DamagedFileGivesDefaultsAndNextWriteRepairsIt) {
     EXPECT_FALSE(Store::HasKey("mydecorateskin"));
     EXPECT_EQ(ErrorLines(), 1) << "the repaired file reads cleanly";
   }
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeReadIsLeftAloneAndNeverWritten) {
+  const std::string path = Store::FilePath();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::function<bool()> stillThere;
+  };
+  auto isFifo = [path] { return fs::is_fifo(path); };
+  const Case cases[] = {
+      // A FIFO must not block the start (nobody writes into it).
+      {"a FIFO", [path] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, isFifo},
+      {"a link to /dev/zero", [path] { fs::create_symlink("/dev/zero", path); },
+       [path] { return fs::is_symlink(path) && fs::read_symlink(path) == "/dev/zero"; }},
+      {"a folder", [path] { fs::create_directories(fs::path(path) / "keep"); },
+       [path] { return fs::exists(fs::path(path) / "keep"); }},
+      {"a link loop", [path] { fs::create_symlink(path, path); },
+       [path] { return fs::is_symlink(path) && fs::read_symlink(path) == path; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store::CloseInMemory();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make();
+    Log::ClearCaptured();
+    Store::Open(dir.string());
+    EXPECT_EQ(ErrorLines(), 1);
+    EXPECT_TRUE(Log::CapturedContains("does not write over it"));
+    EXPECT_TRUE(Store::LeavesFileAlone());
+    Store::SetInt("levelInfo", 9);
+    EXPECT_EQ(Store::GetInt("levelInfo"), 9) << "the run goes on in memory";
+    EXPECT_EQ(ErrorLines(), 1) << "said once";
+    EXPECT_TRUE(c.stillThere());
+    EXPECT_FALSE(fs::exists(path + ".corrupt", ec_)) << "nothing was moved aside";
+  }
+}
+
+TEST_F(StoreTest, AStoreWithoutReadPermissionKeepsItsProgress) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root (see the link loop case)";
+  Store::SetInt("levelInfo", 8);
+  const std::string saved = ReadFile();
+  fs::permissions(Store::FilePath(), fs::perms::none);
+  Log::ClearCaptured();
+  Store::Reload();
+  Store::SetInt("levelInfo", 1);
+  fs::permissions(Store::FilePath(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFile(), saved);
+  EXPECT_EQ(ErrorLines(), 1);
+}
+
+TEST_F(StoreTest, AHugeStoreIsCorruptWithoutBeingRead) {
+  Store::SetInt("levelInfo", 4);
+  fs::resize_file(Store::FilePath(), 1ull << 30);  // sparse: no disk, no memory
+  Log::ClearCaptured();
+  Store::Reload();
+  EXPECT_FALSE(Store::HasKey("levelInfo"));
+  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_TRUE(Log::CapturedContains("is corrupt (larger than 65536 bytes)"));
+  EXPECT_TRUE(fs::exists(Store::FilePath() + ".corrupt"));
+  fs::remove(Store::FilePath() + ".corrupt");
+  Store::SetInt("levelInfo", 5);
+  Store::Reload();
+  EXPECT_EQ(Store::GetInt("levelInfo"), 5);
+}
+
+TEST_F(StoreTest, LeftoversOfEarlierSavesDoNotBlockTheNextOne) {
+  // A folder where an older build put its temporary file, and a temporary
+  // file of a save that was killed before its rename.
+  fs::create_directories(Store::FilePath() + ".tmp");
+  const std::string stale = Store::FilePath() + ".tmp-AbC123";
+  std::ofstream(stale) << "half a store";
+  Store::Open(dir.string());
+  EXPECT_FALSE(fs::exists(stale)) << "the stale temporary file is removed";
+  for (int level : {2, 3}) {
+    Store::SetInt("levelInfo", level);
+    Store::Reload();
+    EXPECT_EQ(Store::GetInt("levelInfo"), level);
+  }
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_TRUE(fs::is_directory(Store::FilePath() + ".tmp")) << "not ours to remove";
+}
+
+TEST_F(StoreTest, AKillDuringSavesLeavesAStoreThatReadsBack) {
+  // A child process saves as fast as it can and is killed at a different
+  // moment each round; every time, the store reads back without a complaint.
+  Store::SetInt("levelInfo", 1);
+  int highest = 1;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Store::Open(dir.string());
+      for (int i = Store::GetInt("levelInfo") + 1;; ++i) {
+        Store::SetInt("levelInfo", i);
+        Store::SetInt("mysoldierskin", i);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(300 + round * 700));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    Log::ClearCaptured();
+    Store::Open(dir.string());
+    EXPECT_EQ(ErrorLines(), 0) << "the store is whole";
+    // Each child counts on from what it found: a store from before the kill
+    // holds that value or a later one, never anything older or damaged.
+    EXPECT_GE(Store::GetInt("levelInfo"), highest);
+    highest = std::max(highest, Store::GetInt("levelInfo"));
+    EXPECT_LE(Store::GetInt("mysoldierskin", 0), Store::GetInt("levelInfo"));
+  }
+  EXPECT_GT(highest, 2) << "the child got to save before it was killed";
+  int leftovers = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    leftovers += e.path().filename().string().find(".tmp-") != std::string::npos;
+  EXPECT_EQ(leftovers, 0) << "opening the store clears killed saves' temporary files";
 }
 
 TEST_F(StoreTest, MemoryOnlyStoreWritesNothing) {

@@ -5,6 +5,8 @@
 // the window backend skips these tests.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -148,6 +150,39 @@ TEST_F(WindowDriverTest, ScreenshotWritesTheDrawnStartScreen) {
     EXPECT_NE(ss.str().find("label"), std::string::npos) << ss.str();
     EXPECT_NE(ss.str().find("Level: 1"), std::string::npos) << ss.str();
   }
+}
+
+TEST_F(WindowDriverTest, AScreenshotIsWrittenOnlyWhereARegularFileIsOrMayBeMade) {
+  fs::create_directories(dir_ / "folder");
+  // A device of our own where we may make one (as root a rename over
+  // /dev/full would replace the machine's device node); otherwise /dev/full,
+  // which this user cannot replace anyway.
+  const fs::path ownDevice = dir_ / "full";
+  const std::string device =
+      ::mknod(ownDevice.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0 ? ownDevice.string() : "/dev/full";
+  struct Case {
+    std::string target;
+    const char* says;
+  } cases[] = {
+      {device, "a device"},
+      {(dir_ / "folder").string(), "a folder"},
+      {(dir_ / "none" / "shot.png").string(), "cannot make"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const RunResult r = Tintwar("--screenshot '" + c.target + "' --frames 1");
+    if (skip_) GTEST_SKIP() << "built without the window backend";
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  int leftovers = 0;
+  for (const auto& e : fs::directory_iterator(dir_))
+    leftovers += e.path().filename().string().find(".tmp") != std::string::npos;
+  EXPECT_EQ(leftovers, 0) << "nothing is left beside the targets";
 }
 
 TEST_F(WindowDriverTest, DamagedBakedFontAndContentAreMadeAgainAndLookTheSame) {

@@ -14,6 +14,7 @@
 #include "feedback/Guide.h"
 #include "feedback/Shake.h"
 #include "flow/PlayerData.h"
+#include "flow/GameHarness.h"
 #include "support/LevelFixture.h"
 #include "units/EnemySquar.h"
 #include "units/Soldier.h"
@@ -452,6 +453,44 @@ TEST_F(PlayerDispatchTest, StreamFromZeroEndsAtFirstWaveTime) {
   EXPECT_FALSE(source->OutSoldier);
   EXPECT_EQ(source->clickNum, 0);
   EXPECT_TRUE(f.Soldiers().empty());
+}
+
+// In the game's own view the camera looks at the board from the front and
+// above: the tall trigger box of the tile in front of a building lies over
+// the front of the building's cell on the screen. A press there, on the
+// building's foot, is a press on the building; one on the middle of the tile
+// in front is not.
+TEST(PlayerPressTest, APressOnTheFootOfABuildingInTheTiltedViewTakesTheBuilding) {
+  GameHarness g(11);
+  g.Play();
+  const SceneObject* cam = Scene::Current().MainCamera();
+  auto pressed = [&](SceneObject* building, const Vec3& at) {
+    const Vec3 p = CameraMath::WorldToScreenPoint(*cam, building->position() + at);
+    g.driver.Press(Vec2{p.x, p.y});
+    g.driver.Frame();
+    OurSquar* o = building->getComponent<OurSquar>();
+    const bool took = o->clickNum == 1;
+    o->CancelDrag();
+    g.driver.Release(Vec2{p.x, p.y});
+    g.driver.Frame();
+    return took;
+  };
+  struct Case {
+    const char* where;
+    Vec3 at;  // from the building's position; -z is towards the camera
+    bool takes;
+  } cases[] = {
+      {"the middle of its model", {0, 0.5f, 0}, true},
+      {"the front of its cell, by its foot", {0, 0, -0.4f}, true},
+      {"the corner of its cell", {0.35f, 0, -0.35f}, true},
+      {"the middle of the tile in front", {0, 0, -1}, false},
+  };
+  const std::vector<SceneObject*> ours = g.Buildings("Our");
+  ASSERT_FALSE(ours.empty());
+  for (SceneObject* building : ours)
+    for (const Case& c : cases)
+      EXPECT_EQ(pressed(building, c.at), c.takes) << c.where << " of the building at node "
+                                                  << NodeIdOf(*building);
 }
 
 }  // namespace

@@ -48,6 +48,45 @@ TEST_F(BuildingTest, GrowthInOneLongFrame) {
   }
 }
 
+TEST_F(BuildingTest, AnyBacklogGrowsInOneStepAndCountsSaturate) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"3:0"})));
+  f.driver.Frame();
+  PlayerData::GetInstance().isfighting = true;
+  EnemySquar* b = f.Twin<EnemySquar>(0);
+  constexpr int kMax = 2147483647;
+  struct Case {
+    const char* name;
+    float rise;
+    float limit;
+    int count;
+    float dt;
+    int want;
+  } cases[] = {
+      // The fastest rise a level file may give, in the longest frame: 333 due.
+      {"fastest rise of a level file", 1001, 1000000, 0, 1.0f / 3.0f, 333},
+      // 1 followed by 30 zeros: due is 3e29, far past any int.
+      {"absurd rise", 1e30f, 1000000, 0, 1.0f / 3.0f, kMax},
+      {"growth at the top of int", 1000, 3e9f, kMax - 5, 1.0f / 3.0f, kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b->riseSpeed = c.rise;
+    b->numLimit = c.limit;
+    b->riseTimer = b->lastriseTimer = 0;
+    b->setSquarText(c.count);
+    b->Update(c.dt);
+    EXPECT_EQ(b->GetCount(), c.want);
+    // The backlog is settled: less than one period is carried to the next frame.
+    EXPECT_LT(b->riseTimer - b->lastriseTimer, 1.0f / c.rise + 1e-6f);
+  }
+  // Arrivals are not capped, but they stop at the top of int.
+  b->setSquarText(kMax);
+  b->ChangePointNum(1);
+  EXPECT_EQ(b->GetCount(), kMax);
+  b->ChangePointNum(-1);
+  EXPECT_EQ(b->GetCount(), kMax - 1);
+}
+
 TEST_F(BuildingTest, GrowthCarriesTheRemainderAndStopsTheClockAtTheLimit) {
   // Player rise field 1 -> 2 troops a second, limit 3.
   ASSERT_TRUE(f.Load(LevelFixture::Level({"2:0"}, 1, 0, 0, 3, 0, 0)));

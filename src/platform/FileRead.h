@@ -1,0 +1,38 @@
+#pragma once
+// Reading a whole file that the game did not write itself (a level file, the
+// store) without trusting it: only a regular file is read, never a FIFO, a
+// device or a folder; nothing blocks (a FIFO is opened without waiting for a
+// writer and then refused); and the size is bounded, checked before reading
+// and again while reading, so a huge or growing file costs no memory.
+
+#include <cstddef>
+#include <string>
+
+namespace FileRead {
+
+enum class Status {
+  Ok,          ///< text holds the whole file
+  Missing,     ///< nothing at the path (or a folder on the way is missing)
+  NotRegular,  ///< a folder, FIFO, device or socket
+  TooLarge,    ///< more than the bytes allowed
+  Unreadable,  ///< exists but cannot be opened or read (permissions, I/O error)
+};
+
+struct Result {
+  Status status = Status::Missing;
+  std::string text;
+  /// errno of the failing call for Unreadable, else 0.
+  int error = 0;
+  /// The bytes allowed, for the message of TooLarge.
+  size_t maxBytes = 0;
+
+  bool ok() const { return status == Status::Ok; }
+  /// What went wrong in a few words ("not a regular file", "larger than
+  /// 1048576 bytes", "Permission denied"); empty for Ok.
+  std::string Why() const;
+};
+
+/// Reads the file at path, of at most maxBytes bytes.
+Result Regular(const std::string& path, size_t maxBytes);
+
+}  // namespace FileRead
