@@ -6,12 +6,14 @@
 #include "platform/Scene.h"
 
 GameStart::~GameStart() {
+#ifndef __EMSCRIPTEN__
   {
     std::lock_guard<std::mutex> lock(mutex_);
     givenUp_ = true;
   }
   sized_.notify_one();
   if (thread_.joinable()) thread_.join();
+#endif
 }
 
 void GameStart::Prepare() {
