@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -188,10 +189,12 @@ Part PartOfThisProcess() {
 }
 
 #ifndef __EMSCRIPTEN__
-/// Runs this executable again as `--bench-render` with `part`; with
-/// `readyFd` >= 0 the child's first-frame signal comes through that pipe.
+/// Runs this executable again as `--bench-render` with `part`, on two cores
+/// (two CPUs of this process's mask, software GL told so) when `twoCores`;
+/// with `readyPipe` the child writes through that pipe the moment it starts
+/// the executable (a steady-clock count) and later its first-frame signal.
 /// Returns the child's pid (-1 when it could not start).
-pid_t StartChild(const WindowOptions& o, const char* part, int readyPipe[2]) {
+pid_t StartChild(const WindowOptions& o, const char* part, bool twoCores, int readyPipe[2]) {
   std::vector<std::string> args = {"/proc/self/exe", "--bench-render"};
   if (!o.dataFolder.empty()) args.insert(args.end(), {"--data-dir", o.dataFolder});
   if (!o.saveFolder.empty()) args.insert(args.end(), {"--save-dir", o.saveFolder});
@@ -204,8 +207,7 @@ pid_t StartChild(const WindowOptions& o, const char* part, int readyPipe[2]) {
     close(readyPipe[0]);
     setenv("TINTWAR_BENCH_READY_FD", std::to_string(readyPipe[1]).c_str(), 1);
   }
-  if (std::string(part) == "two-cores") {
-    // Two of the cores this process may use, and software GL told so.
+  if (twoCores) {
     cpu_set_t allowed, two;
     CPU_ZERO(&two);
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
@@ -222,6 +224,10 @@ pid_t StartChild(const WindowOptions& o, const char* part, int readyPipe[2]) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  if (readyPipe) {
+    const int64_t started = Clock::now().time_since_epoch().count();
+    if (write(readyPipe[1], &started, sizeof started) != sizeof started) _exit(127);
+  }
   execv(argv[0], argv.data());
   _exit(127);
 }
@@ -233,20 +239,27 @@ int WaitChild(pid_t pid) {
 }
 
 /// Times process start to first frame drawn, over several child processes;
-/// prints the median and returns it in milliseconds (a negative figure when
-/// no child signalled).
-double TimeStartUp(const WindowOptions& o) {
+/// returns the median in milliseconds (a negative figure when no child
+/// signalled). A start is timed from the child's exec, as a player's start
+/// from a launcher is: the fork of this big benchmark process before it
+/// (its memory mapped anew) is no part of the game's start.
+double TimeStartUp(const WindowOptions& o, bool twoCores) {
   constexpr int kRuns = 7;
   std::vector<double> ms;
   for (int i = 0; i < kRuns; ++i) {
     int ready[2];
     if (pipe(ready) != 0) break;
-    const auto t0 = Clock::now();
-    const pid_t pid = StartChild(o, "first-frame", ready);
+    const pid_t pid = StartChild(o, "first-frame", twoCores, ready);
     close(ready[1]);
+    int64_t started = 0;
     char byte = 0;
-    const bool signalled = pid > 0 && read(ready[0], &byte, 1) == 1;
-    const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const bool signalled = pid > 0 &&
+                           read(ready[0], &started, sizeof started) == sizeof started &&
+                           read(ready[0], &byte, 1) == 1;
+    const double took =
+        std::chrono::duration<double, std::milli>(
+            Clock::now() - Clock::time_point(Clock::duration(started)))
+            .count();
     close(ready[0]);
     WaitChild(pid);
     if (signalled) ms.push_back(took);
@@ -418,15 +431,19 @@ int RunRenderBench(const WindowOptions& options) {
 #ifndef __EMSCRIPTEN__
   if (part == Part::Main) {
     // The other parts in processes of their own (a browser has none).
-    const int twoCores = WaitChild(StartChild(o, "two-cores", nullptr));
+    const int twoCores = WaitChild(StartChild(o, "two-cores", true, nullptr));
     pass = pass && twoCores == 0;
-    const double startMs = TimeStartUp(o);
-    if (startMs >= 0)
-      std::printf("start-up: %.1f ms from process start to the first frame drawn, median of 7"
-                  " (target 60)\n", startMs);
-    else
-      std::printf("start-up: no child drew its first frame\n");
-    pass = pass && startMs >= 0 && startMs <= 60;
+    // The start on every core, then as on a two-core machine.
+    for (const bool two : {false, true}) {
+      const char* where = two ? "2 cores" : "every core";
+      const double startMs = TimeStartUp(o, two);
+      if (startMs >= 0)
+        std::printf("start-up (%s): %.1f ms from process start to the first frame drawn,"
+                    " median of 7 (target 60)\n", where, startMs);
+      else
+        std::printf("start-up (%s): no child drew its first frame\n", where);
+      pass = pass && startMs >= 0 && startMs <= 60;
+    }
   }
 #endif
   std::printf("render benchmark (%s): %s\n", cores,
