@@ -363,7 +363,7 @@ std::string HelpText() {
          "                       with 0, 500, 2,000 and 10,000 soldiers marching and with\n"
          "                       2,000 while 1,000 meeting bursts play, draw calls, peak\n"
          "                       memory; then the same on two cores, and the time from\n"
-         "                       process start to the first frame drawn\n"
+         "                       process start to the first frame drawn (every core, two)\n"
          "  --check-levels [FILE or DIR ...]\n"
          "                       check level files (default: the data folder's maps);\n"
          "                       exit 1 when any file is refused\n"
