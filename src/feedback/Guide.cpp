@@ -17,7 +17,9 @@ void Guide::Update(float dt) {
     Events::Report("guide", {{"step", "stop"}});
   }
   // Out of the player's way while the finger is down; back once it lifts.
-  if (hand && showing) hand->setActive(!Pointer::held());
+  // Once the player has sent troops the demonstration under way plays to its
+  // end out of sight, so the hand never covers the first soldiers.
+  if (hand && showing) hand->setActive(!Pointer::held() && !stopguide);
   if (isguide && !stopguide) BeginDemonstration();
   // The line of text stays up between demonstrations, while the fight runs.
   if (hint) hint->setActive(started_ && !stopguide && PlayerData::GetInstance().isfighting);

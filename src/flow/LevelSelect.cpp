@@ -90,7 +90,7 @@ SceneObject* AddLevelSelect(SceneObject* canvas, std::function<void(int)> onPick
                             std::function<void()> onClose) {
   using namespace UiParts;
   if (!canvas) return nullptr;
-  SceneObject* root = Backdrop("LevelSelect", canvas, Color{0.1f, 0.12f, 0.19f, 0.97f});
+  SceneObject* root = Backdrop("LevelSelect", canvas, Color{0.1f, 0.12f, 0.19f, 1.0f});
   LevelSelect* screen = root->addComponent<LevelSelect>();
   screen->onPick = std::move(onPick);
   ObjectRef rootRef(root);

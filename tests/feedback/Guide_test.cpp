@@ -141,8 +141,9 @@ TEST_F(GuideTest, TheHandHidesWhileTheFingerIsDown) {
   EXPECT_TRUE(hint_->activeSelf()) << "the line of text stays";
 }
 
-// The player sends troops during a slide: the slide finishes, the hand hides
-// and never comes back.
+// The player sends troops during a slide: the hand hides at once (it would
+// cover the first soldiers), the slide finishes out of sight with its timing,
+// and the hand never comes back.
 TEST_F(GuideTest, FirstDispatchStopsItForGood) {
   PlayerData::GetInstance().setLevelInfo(1);
   guide_->isguide = true;
@@ -150,8 +151,11 @@ TEST_F(GuideTest, FirstDispatchStopsItForGood) {
   ASSERT_TRUE(hand_->activeSelf());
   guide_->stopguide = true;  // what player dispatch does
   const Vec3 before = hand_->localPosition();
+  driver_.Frame();
+  EXPECT_FALSE(hand_->activeSelf());
   driver_.RunSeconds(0.1f);
-  EXPECT_NE(hand_->localPosition(), before) << "the slide goes on";
+  EXPECT_FALSE(hand_->activeSelf());
+  EXPECT_NE(hand_->localPosition(), before) << "the slide goes on out of sight";
   driver_.RunSeconds(0.05f * steps_ + 1.2f);
   EXPECT_FALSE(hand_->activeSelf());
   EXPECT_TRUE(Showings(10).empty());
