@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 
 #include <string>
+#include <vector>
 
 // The mixer's functions the game calls (without their Mix_ prefix).
 #define TINTWAR_MIXER_FUNCTIONS(X) \
@@ -35,6 +36,8 @@ struct MixerLibrary {
   /// the first answer. False, with the reason in `error`, when the library
   /// or one of its functions is missing (the game then runs silent).
   bool Load(std::string& error);
+  /// The same with the library's file names to try, in turn.
+  bool LoadFrom(const std::vector<std::string>& names, std::string& error);
 
  private:
   /// Unloads `library` (when given), forgets every function, keeps `why`.
