@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     make.seed = o.seed;
     make.out = o.out;
     make.tune = o.tune;
+    make.layout = o.layout;
     make.seeds = o.seeds;
     make.workers = o.jobs;
     return o.retune.empty() ? RunLevelMaker(make, std::cout, std::cerr)

@@ -1,13 +1,15 @@
 #pragma once
-// The campaign's plan: what each level from 11 on brings and how big it is,
-// in blocks that each open with a level showing its new thing alone.
+// The campaign's plan: what each level from 11 on brings, its layout
+// template and motif, and how big it is, in blocks that each open with a
+// level showing its new thing alone. A table in CampaignPlan.cpp holds one
+// line a level, so that neighbours never share a layout.
 //
 //   11        three computer camps, nothing else
 //   12 - 20   two and three camps with forts
 //   21        obstacles alone (one camp)
 //   22 - 26   obstacles and lanes with two and three camps
 //   27        a maze alone (one camp)
-//   28 - 35   mazes, lanes and islands joined by bridges
+//   28 - 35   mazes, rivers and boards joined by bridges
 //   36        a big board alone (one camp)
 //   37 - 50   big boards of every layout
 //   51        neutral forts guarding the centre, alone (one camp)
@@ -22,7 +24,8 @@
 #include "app/LevelGenerator.h"
 
 /// The plan of a level number (11 to 94 but 91), before tuning; the seed
-/// picks among the variations the level's block allows.
+/// picks among the variations of its layout. Another number gets the plan
+/// of a level of the table.
 LevelPlan PlanForLevel(int level, uint64_t seed);
 
 /// The casual bot's win rate the campaign aims at on a level: a straight

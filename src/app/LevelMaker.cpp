@@ -33,7 +33,11 @@ bool Write(const std::string& text, const MakeCommand& command, std::ostream& ou
 }  // namespace
 
 int RunLevelMaker(const MakeCommand& command, std::ostream& out, std::ostream& err) {
-  const LevelPlan plan = PlanForLevel(command.level, command.seed);
+  LevelPlan plan = PlanForLevel(command.level, command.seed);
+  if (!command.layout.empty() && !ParseTemplateName(command.layout, plan.layout, plan.motif)) {
+    err << "tintwar: " << command.layout << " is not a layout\n";
+    return 1;
+  }
   GeneratedLevel made;
   std::string row;
   if (command.tune) {

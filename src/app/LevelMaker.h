@@ -14,6 +14,8 @@ struct MakeCommand {
   uint64_t seed = 1;
   std::string out;  ///< empty: the text goes to `out` of RunLevelMaker
   bool tune = false;
+  /// A layout template ("cross+pillars") instead of the plan's; empty: the plan's.
+  std::string layout;
   int seeds = 40;
   int workers = 0;
 };

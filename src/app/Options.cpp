@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "app/LevelGenerator.h"
 #include "flow/PlayerData.h"
 
 namespace {
@@ -158,6 +159,15 @@ const std::vector<OptionRule>& Rules() {
        }},
       {"--out", true, [](Options& o, const std::string& v) { return NotEmpty("--out", v, o.out); }},
       {"--tune", false, Flag(&Options::tune)},
+      {"--layout", true,
+       [](Options& o, const std::string& v) {
+         Layout layout;
+         Motif motif;
+         if (!ParseTemplateName(v, layout, motif))
+           return "--layout: '" + v + "' is not a layout (" + TemplateNames() + ")";
+         o.layout = v;
+         return std::string();
+       }},
       {"--retune", true,
        [](Options& o, const std::string& v) { return NotEmpty("--retune", v, o.retune); }},
       {"--seeds", true,
@@ -204,7 +214,7 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
   if (o.generateLevel > 0) {
     for (const std::string& g : given)
       if (g != "--generate-level" && g != "--seed" && g != "--out" && g != "--tune" &&
-          g != "--seeds" && g != "--jobs")
+          g != "--seeds" && g != "--jobs" && g != "--layout")
         return g + " does not go with --generate-level";
     if ((has("--seeds") || has("--jobs")) && !o.tune)
       return "--seeds and --jobs go with --generate-level only with --tune";
@@ -216,7 +226,7 @@ std::string CheckModes(const Options& o, const std::vector<std::string>& given) 
         return g + " does not go with --retune";
     return {};
   }
-  for (const char* name : {"--out", "--tune"})
+  for (const char* name : {"--out", "--tune", "--layout"})
     if (has(name)) return std::string(name) + " works only with --generate-level";
 
   if (o.checkLevels) {
@@ -323,7 +333,7 @@ std::string UsageLine() {
          "[--fullscreen] [--window-size WxH] [--debug-panel] [--verbose]"
          " [--level N] [--seed N] [--data-dir DIR] [--save-dir DIR] [--check-levels [--strict] "
          "[FILE or DIR ...]] [--rate-levels [FILE or DIR ...] [--seeds N] [--json FILE] [--jobs N]]"
-         " [--generate-level N [--seed N] [--out FILE] [--tune [--seeds N] [--jobs N]]]"
+         " [--generate-level N [--seed N] [--layout NAME] [--out FILE] [--tune [--seeds N] [--jobs N]]]"
          " [--retune FILE [--out FILE] [--seeds N] [--jobs N]] [--help]";
 }
 
@@ -378,6 +388,8 @@ std::string HelpText() {
          "  --jobs N             with --rate-levels: worker processes (default: one per core)\n"
          "  --generate-level N   lay out level N of the campaign's plan from --seed and\n"
          "                       write it to standard output or --out FILE\n"
+         "  --layout NAME        with --generate-level: this layout template instead of the\n"
+         "                       plan's, with a motif after a plus (cross+pillars)\n"
          "  --tune               with --generate-level: scan its difficulty with the rater\n"
          "                       and keep the version closest to the campaign's curve\n"
          "  --retune FILE        scan a level file's six tuning numbers (its board kept)\n"

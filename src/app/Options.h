@@ -76,6 +76,9 @@ struct Options {
   std::string out;
   /// Tune the generated level with the rater.
   bool tune = false;
+  /// The generated level's layout template instead of the plan's
+  /// ("cross", "cross+pillars"; empty: the plan's).
+  std::string layout;
   /// Tune this level file's six numbers with the rater (empty: no).
   std::string retune;
 };

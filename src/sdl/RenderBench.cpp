@@ -35,34 +35,20 @@
 #include <string>
 #include <vector>
 
-#include "content/EffectTemplates.h"
+#include "app/MarchingArmy.h"
 #include "flow/GameData.h"
 #include "flow/GameScene.h"
 #include "flow/PlayerData.h"
 #include "headless/HeadlessDriver.h"
-#include "map/AStar.h"
-#include "map/NodeManager.h"
 #include "platform/Engine.h"
 #include "sdl/Gl.h"
 #include "sdl/Renderer.h"
 #include "sdl/WindowInternal.h"
 #include "units/DollScript.h"
-#include "units/Soldier.h"
-#include "units/SquarCore.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-/// A small generator of its own, so the benchmark never draws from the
-/// game's random numbers.
-struct Lcg {
-  uint32_t s = 12345;
-  uint32_t Next() {
-    s = s * 1664525u + 1013904223u;
-    return s >> 8;
-  }
-};
 
 /// The peak resident memory of this process's image, in kilobytes (VmHWM:
 /// unlike getrusage's figure it starts again at exec, so a child started
@@ -86,96 +72,6 @@ void FindDolls(SceneObject* o, std::vector<DollScript*>& out) {
   if (DollScript* d = o->getComponent<DollScript>()) out.push_back(d);
   for (const auto& ch : o->children()) FindDolls(ch.get(), out);
 }
-
-void FindTagged(SceneObject* o, const std::string& tag, const char* nameHas,
-                std::vector<SceneObject*>& out) {
-  if (!o->activeSelf()) return;
-  if (o->tag() == tag && o->name().find(nameHas) != std::string::npos) out.push_back(o);
-  for (const auto& ch : o->children()) FindTagged(ch.get(), tag, nameHas, out);
-}
-
-class March {
- public:
-  explicit March(const GameSceneRefs& refs) {
-    SceneObject* slot = refs.slot1;
-    FindTagged(slot, "Our", "", buildings_);
-    // Keep the buildings only (their soldiers are children, tagged too).
-    buildings_.erase(std::remove_if(buildings_.begin(), buildings_.end(),
-                                    [](SceneObject* o) { return !o->findChild("Text"); }),
-                     buildings_.end());
-    std::vector<SceneObject*> tiles;
-    FindTagged(slot, "Ground", "Ground", tiles);
-    FindTagged(slot, "Our", "Ground", tiles);
-    FindTagged(slot, "Enemy1", "Ground", tiles);
-    FindTagged(slot, "Enemy2", "Ground", tiles);
-    FindTagged(slot, "Enemy3", "Ground", tiles);
-    for (SceneObject* t : tiles) {
-      goals_.push_back(NodeIdOf(*t));
-      tiles_.push_back(t);
-    }
-    soldier_ = Resources::Template("Prefabs/Soldier");
-  }
-
-  /// Leaves `n` meeting puffs at once on random tiles, as when two armies
-  /// meet: each plays its burst for 0.8 s and goes.
-  void Meet(int n) {
-    SceneObject* puff = Resources::Template(EffectPaths::kYan);
-    if (!puff || tiles_.empty()) return;
-    for (int i = 0; i < n; ++i) {
-      SceneObject* tile = tiles_[rng_.Next() % tiles_.size()];
-      SceneObject* made = Instantiate(puff, nullptr);
-      const float dx = float(int(rng_.Next() % 5) - 2) * 0.2f;
-      const float dz = float(int(rng_.Next() % 5) - 2) * 0.2f;
-      made->setPosition(tile->position() + Vec3{dx, 0.3f, dz});
-    }
-  }
-  bool ok() const { return !buildings_.empty() && !goals_.empty() && soldier_; }
-
-  /// Replaces arrived soldiers and tops the army up towards `target`,
-  /// sending at most `perFrame` new ones.
-  int Keep(int target, int perFrame) {
-    int alive = 0;
-    for (auto it = army_.begin(); it != army_.end();) {
-      Soldier* s = it->get() ? it->get()->getComponent<Soldier>() : nullptr;
-      if (!s) {
-        it = army_.erase(it);
-        continue;
-      }
-      const bool arrived = !s->Road.empty() && s->m_timer / s->oneTime >= float(s->Road.size());
-      if (arrived) {
-        Scene::Current().Destroy(it->get());
-        it = army_.erase(it);
-        continue;
-      }
-      ++alive;
-      ++it;
-    }
-    for (int i = 0; i < perFrame && alive < target; ++i) {
-      SceneObject* from = buildings_[rng_.Next() % buildings_.size()];
-      const int goal = goals_[rng_.Next() % goals_.size()];
-      std::vector<int> path = AStar::GetInstance().FindPath(NodeIdOf(*from), goal);
-      if (path.size() < 3) continue;
-      SceneObject* s = Instantiate(soldier_, from);
-      Soldier* c = s->getComponent<Soldier>();
-      c->setRoad(path);
-      c->SetCamp("Our");
-      const int d = std::abs(path[path.size() - 1] - path[path.size() - 2]);
-      const float lane = float(int(rng_.Next() % 3) - 1) * 0.25f;
-      s->setLocalPosition(d == 1 ? Vec3{lane, 0, 0} : Vec3{0, 0, lane});
-      army_.push_back(s);
-      ++alive;
-    }
-    return alive;
-  }
-
- private:
-  std::vector<SceneObject*> buildings_;
-  std::vector<int> goals_;
-  std::vector<SceneObject*> tiles_;
-  SceneObject* soldier_ = nullptr;
-  std::vector<ObjectRef> army_;
-  Lcg rng_;
-};
 
 /// Which part of the benchmark this process runs (TINTWAR_BENCH_PART, set
 /// by the benchmark for its child processes).
@@ -336,7 +232,7 @@ int RunRenderBench(const WindowOptions& options) {
   FindDolls(refs.slot1, dolls);
   hold();
 
-  March march(refs);
+  MarchingArmy march(refs.slot1);
   if (!march.ok()) {
     Log::Error("bench-render: the level has no building of the player or no ground");
     return 1;

@@ -305,6 +305,9 @@ TEST_F(CliTest, GenerateLevelWritesAFileTheStrictCheckerTakes) {
 
   RunResult again = Run("--generate-level 40 --seed 3");
   EXPECT_EQ(again.out, Read(made) + "\n");  // the same seed, the same level
+  RunResult shaped = Run("--generate-level 40 --seed 3 --layout siege+rings");
+  EXPECT_EQ(shaped.exitCode, 0) << shaped.err;
+  EXPECT_EQ(shaped.out.rfind("level40 siege+rings,", 0), 0u) << shaped.out;
 
   RunResult missing = Run("--retune '" + (folder_ / "none.csv").string() + "' --out '" +
                           (folder_ / "out.csv").string() + "'");

@@ -122,6 +122,9 @@ TEST(OptionsTest, AcceptedFormsSetTheirFields) {
          return o.generateLevel == 40 && o.seed == 7 && o.out == "m.csv" && o.tune && o.seeds == 12;
        },
        "generate and tune"},
+      {{"--generate-level", "40", "--layout", "cross+pillars"},
+       [](const Options& o) { return o.generateLevel == 40 && o.layout == "cross+pillars"; },
+       "generate with a layout"},
       {{"--headless", "--autoplay", "--bot", "casual"},
        [](const Options& o) { return o.bot == "casual"; },
        "bot strength"},
@@ -203,6 +206,9 @@ TEST(OptionsTest, MistakesAreRefusedNamingTheFault) {
       {{"--generate-level", "12", "--headless"}, "choose one"},
       {{"--generate-level", "12", "--level", "3"}, "--level does not go with --generate-level"},
       {{"--tune"}, "--tune works only with --generate-level"},
+      {{"--generate-level", "12", "--layout", "moon"}, "'moon' is not a layout"},
+      {{"--generate-level", "12", "--layout", "cross+waves"}, "'cross+waves' is not a layout"},
+      {{"--layout", "cross"}, "--layout works only with --generate-level"},
       {{"--rate-levels", "--jobs", "x"}, "--jobs"},
       {{"--rate-levels", "--headless"}, "choose one"},
       {{"--rate-levels", "--level", "3"}, "--level does not go with --rate-levels"},
@@ -229,7 +235,7 @@ TEST(OptionsTest, HelpNamesEveryOption) {
         "--help", "--check-levels", "--autoplay", "--levels", "--level", "--trace", "--screenshot",
         "--fullscreen", "--bench-render", "--window-size", "--debug-panel", "--rate-levels",
         "--seeds", "--json", "--jobs", "--bot", "--strict", "--generate-level", "--out", "--tune",
-        "--retune", "--verbose"}) {
+        "--retune", "--layout", "--verbose"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_NE(UsageLine().find(name), std::string::npos) << name;
   }
