@@ -47,7 +47,7 @@ target_link_options(tintwar PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_tintwar_probe"
+  "-sEXPORTED_FUNCTIONS=_main,_tintwar_probe,_tintwar_army"
   "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency"
   # SDL's web audio resumes the browser's audio on the first touch or key.
   # (In a file: the dollar signs would not survive the build tool's quoting.)

@@ -118,7 +118,26 @@
         window.tintwarRunning = true;
       },
     });
-    window.tintwarProbe = () => JSON.parse(Module.UTF8ToString(Module._tintwar_probe()));
+    // What the game shows (see src/web/WebProbe.cpp), and whether its sound runs.
+    window.tintwarProbe = () => {
+      const seen = JSON.parse(Module.UTF8ToString(Module._tintwar_probe()));
+      const audio = Module.SDL2 && Module.SDL2.audioContext;
+      seen.audio = audio ? audio.state : 'none';
+      return seen;
+    };
+    // A marching crowd of n soldiers on the fight's board (0: none), for
+    // measuring a big fight's frame rate.
+    window.tintwarArmy = (n) => Module._tintwar_army(n) === 1;
+    // A phone's browser starts the game's sound held and lets it start only
+    // from the player's gesture: a touch counts at its end, not at its start
+    // (where SDL's own one-time resume listens, in vain). So every touch's
+    // end, click or key tries again until the sound runs.
+    const wakeSound = () => {
+      const audio = Module.SDL2 && Module.SDL2.audioContext;
+      if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+    };
+    for (const gesture of ['touchend', 'click', 'keydown'])
+      window.addEventListener(gesture, wakeSound, { capture: true, passive: true });
     try {
       await loadScript('tintwar-data.js');
       await loadScript('tintwar.js');

@@ -8,8 +8,14 @@
 // it again once they are quick; a number from 0.25 to 1 fixes the scale (1:
 // full resolution always).
 //
-// No GL here: the renderer hands it the time between drawn frames and draws
-// the world at the scale it answers.
+// A lower resolution only saves the GL's work (the pixels it fills), so auto
+// steps down only while the GL holds the frames back: while the renderer
+// waits a good share of each frame for the GL to finish the one before. A
+// frame that is long for the CPU's own work (a big army stepped and walked)
+// keeps its resolution, as a lower one would look worse and gain nothing.
+//
+// No GL here: the renderer hands it the time between drawn frames and the
+// time it waited for the GL, and draws the world at the scale it answers.
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +28,9 @@ class WorldScale {
   static constexpr double kSlow = 1.0 / 50;
   /// ...when they stay slow this many frames in a row.
   static constexpr int kSlowFrames = 30;
+  /// A frame waits for the GL when the renderer spends more than this share
+  /// of it (on average) waiting for the frame before to be drawn.
+  static constexpr double kFillShare = 0.2;
   /// Frames quicker than this raise it a step when they stay quick this many
   /// frames in a row (the scale lowered, the frame is much quicker than at
   /// the scale above, hence the wide margin).
@@ -55,13 +64,17 @@ class WorldScale {
   /// Whether the GL draws in software; only then does auto lower the scale.
   void SetSoftware(bool software) { software_ = software; }
 
-  /// Called once a drawn frame with the seconds since the previous one;
-  /// returns the scale to draw this frame's world at.
-  float Frame(double seconds) {
+  /// Called once a drawn frame with the seconds since the previous one and
+  /// the seconds the previous one waited for the GL; returns the scale to
+  /// draw this frame's world at.
+  float Frame(double seconds, double waited) {
     if (!automatic_) return fixed_;
     if (!software_ || !(seconds >= 0) || seconds > kStall) return kSteps[step_];
-    average_ = average_ <= 0 ? seconds : average_ * 0.9 + seconds * 0.1;
-    slow_ = average_ > kSlow ? slow_ + 1 : 0;
+    if (!(waited >= 0)) waited = 0;
+    const bool first = average_ <= 0;
+    average_ = first ? seconds : average_ * 0.9 + seconds * 0.1;
+    waited_ = first ? waited : waited_ * 0.9 + waited * 0.1;
+    slow_ = average_ > kSlow && waited_ > kFillShare * average_ ? slow_ + 1 : 0;
     quick_ = average_ < kQuick ? quick_ + 1 : 0;
     constexpr int kLast = int(sizeof kSteps / sizeof kSteps[0]) - 1;
     if (slow_ >= kSlowFrames && step_ < kLast) {
@@ -78,7 +91,7 @@ class WorldScale {
  private:
   void Restart() {
     slow_ = quick_ = 0;
-    average_ = 0;
+    average_ = waited_ = 0;
   }
 
   bool automatic_ = true;
@@ -86,5 +99,5 @@ class WorldScale {
   float fixed_ = 1;
   int step_ = 0;
   int slow_ = 0, quick_ = 0;
-  double average_ = 0;
+  double average_ = 0, waited_ = 0;
 };

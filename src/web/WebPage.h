@@ -1,8 +1,9 @@
 #pragma once
 // The page's side of the game in the browser build (WebAssembly only): the
 // game tells the page when it runs, has the store copied to the browser's
-// lasting storage after each write, and answers the page's probe, which says
-// what stands where on the screen (the browser test taps and drags by it).
+// lasting storage after each write, answers the page's probe (WebProbe) and,
+// on the page's call (tintwar_army), puts a marching crowd on the map to
+// measure a big fight's frame rate.
 
 struct GameWindow;
 struct GameSceneRefs;

@@ -1,6 +1,7 @@
 // The world's resolution setting: what TINTWAR_WORLD_SCALE accepts, and how
 // the automatic setting steps down while frames run long on a software GL
-// and back up once they are quick, without reacting to a single stall.
+// because of the GL's own work and back up once they are quick, without
+// reacting to a single stall.
 
 #include "sdl/WorldScale.h"
 
@@ -29,10 +30,13 @@ TEST(WorldScale, ReadsTheSetting) {
   }
 }
 
-/// Feeds `frames` frames of `seconds` each; returns the last scale.
-float Feed(WorldScale& s, int frames, double seconds) {
+/// Feeds `frames` frames of `seconds` each, of which the renderer waited
+/// `waited` for the GL (by default half: the pixels hold the frame back);
+/// returns the last scale.
+float Feed(WorldScale& s, int frames, double seconds, double waited = -1) {
+  if (waited < 0) waited = seconds / 2;
   float scale = s.scale();
-  for (int i = 0; i < frames; ++i) scale = s.Frame(seconds);
+  for (int i = 0; i < frames; ++i) scale = s.Frame(seconds, waited);
   return scale;
 }
 
@@ -47,6 +51,28 @@ TEST(WorldScale, AutomaticStepsDownWhileFramesRunLongAndUpWhenQuick) {
   EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 100), 0.5f);  // fine, but not quick enough to go up
   EXPECT_FLOAT_EQ(Feed(s, 300, 1.0 / 200), 0.75f);
   EXPECT_FLOAT_EQ(Feed(s, 300, 1.0 / 200), 1.0f);
+}
+
+TEST(WorldScale, LongFramesOfTheCpusOwnWorkKeepTheResolution) {
+  // A big army stepped and walked: the frames are long, but the renderer
+  // hardly waits for the GL, and fewer pixels would save nothing.
+  struct Case {
+    double waitedShare;
+    float scale;
+  };
+  const Case cases[] = {{0, 1.0f}, {0.1, 1.0f}, {0.3, 0.5f}, {0.9, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.waitedShare);
+    WorldScale s;
+    s.SetSoftware(true);
+    EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 20, c.waitedShare / 20), c.scale);
+  }
+  // The GL starts to hold the frames back in the middle of a slow stretch:
+  // counted from then on.
+  WorldScale s;
+  s.SetSoftware(true);
+  EXPECT_FLOAT_EQ(Feed(s, 100, 1.0 / 20, 0), 1.0f);
+  EXPECT_FLOAT_EQ(Feed(s, 40, 1.0 / 20, 1.0 / 40), 0.75f);
 }
 
 TEST(WorldScale, StallsHardwareGlAndAFixedScaleChangeNothing) {
