@@ -13,6 +13,9 @@
 // waits a good share of each frame for the GL to finish the one before. A
 // frame that is long for the CPU's own work (a big army stepped and walked)
 // keeps its resolution, as a lower one would look worse and gain nothing.
+// And a step down must pay: when the frames at the lower scale are not
+// clearly quicker than before it (on llvmpipe the scaling up can cost what
+// the pixels saved), the step is taken back and not tried again for a while.
 //
 // No GL here: the renderer hands it the time between drawn frames and the
 // time it waited for the GL, and draws the world at the scale it answers.
@@ -39,6 +42,12 @@ class WorldScale {
   /// Longer gaps are stalls (a pause, a window being moved), not slow
   /// frames, and are not counted.
   static constexpr double kStall = 0.25;
+  /// After a step down, this many frames are timed at the new scale; unless
+  /// their average is at most kGain of the average before the step, the
+  /// step is taken back and no step down is tried for kRetryFrames frames.
+  static constexpr int kJudgeFrames = 60;
+  static constexpr double kGain = 0.9;
+  static constexpr int kRetryFrames = 1800;
 
   /// Reads the setting's text (null or empty: auto); false, with the
   /// setting left at auto, when the text is neither "auto" nor a number in
@@ -77,9 +86,16 @@ class WorldScale {
     slow_ = average_ > kSlow && waited_ > kFillShare * average_ ? slow_ + 1 : 0;
     quick_ = average_ < kQuick ? quick_ + 1 : 0;
     constexpr int kLast = int(sizeof kSteps / sizeof kSteps[0]) - 1;
-    if (slow_ >= kSlowFrames && step_ < kLast) {
+    if (hold_ > 0) --hold_;
+    if (judging_ > 0 && --judging_ == 0 && average_ > before_ * kGain) {
+      --step_;
+      Restart();
+      hold_ = kRetryFrames;
+    } else if (slow_ >= kSlowFrames && step_ < kLast && judging_ == 0 && hold_ == 0) {
+      before_ = average_;
       ++step_;
       Restart();
+      judging_ = kJudgeFrames;
     } else if (quick_ >= kQuickFrames && step_ > 0) {
       --step_;
       Restart();
@@ -100,4 +116,7 @@ class WorldScale {
   int step_ = 0;
   int slow_ = 0, quick_ = 0;
   double average_ = 0, waited_ = 0;
+  int judging_ = 0;  // frames left to time after a step down
+  int hold_ = 0;     // frames left before a step down may be tried again
+  double before_ = 0;
 };
