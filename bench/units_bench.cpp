@@ -121,42 +121,38 @@ std::string LevelText(const std::vector<std::string>& rows, int width) {
 
 // ------------------------------------------------------------------ battle
 
-constexpr int kBandColumns = 40;   // cells of one band's row, its building included
-constexpr int kBandsPerBlock = 20; // bands stacked in one block of 40 rows
-constexpr int kPerBand = 250;      // soldiers marching around one band
+constexpr int kBandColumns = 99;  // cells of one band's row, its building included
+constexpr int kPerStream = 250;    // soldiers of one troop stream
+constexpr int kStreamsPerBand = 5; // streams marching around one band, spaced evenly
+constexpr float kCellsPerSecond = 3;
 
 // Heap bytes in use (glibc's count, allocator overhead included).
 double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
 
-// Band k (rows 2r and 2r + 1 of its block, r = k % 20) belongs to camp
-// k % 4: its building stands in the block's first column of row 2r and its
-// soldiers circle the two rows (right along the upper, left along the
-// lower), in waves of three side by side 0.15 s apart, as a long troop
-// stream marches. Neighbouring bands are one cell apart, so soldiers of
-// different camps do not meet. More soldiers make more bands at the same
-// density: blocks of 20 bands stand side by side, an empty column between
-// them. 5,000 soldiers are one block of 40 x 40 cells.
+// Band k (rows 2k and 2k + 1) belongs to camp k % 4: its building stands in
+// the first column of row 2k and its soldiers circle the two rows (right
+// along the upper, left along the lower). They march in streams of 250, in
+// waves of three side by side 0.15 s apart, as a long troop stream marches:
+// 37.5 cells of road. Five streams go round a band (a lap of 196 cells),
+// spaced evenly, so more soldiers make more streams at the same density of
+// soldiers on the road; the last band may be partly empty. Neighbouring
+// bands are one cell apart, so soldiers of different camps do not meet.
+// 50,000 soldiers are 40 bands, 80 rows of a level as wide as levels go.
 void BM_UnitsBattleFrame(benchmark::State& state) {
   const int soldiers = static_cast<int>(state.range(0));
-  const int bands = soldiers / kPerBand;
-  const int blocks = (bands + kBandsPerBlock - 1) / kBandsPerBlock;
-  const int rowsUsed = 2 * std::min(bands, kBandsPerBlock);
-  const int width = blocks * (kBandColumns + 1) - 1;
+  const int streams = soldiers / kPerStream;
+  const int bands = (streams + kStreamsPerBand - 1) / kStreamsPerBand;
+  const int rowsUsed = 2 * bands;
+  const int width = kBandColumns;
   const char* camps[4] = {"2", "3", "4", "5"};
   const char* tags[4] = {"Our", "Enemy1", "Enemy2", "Enemy3"};
-  auto bandOf = [&](int x, int y) { return (x / (kBandColumns + 1)) * kBandsPerBlock + y / 2; };
   std::vector<std::string> rows;
   for (int y = 0; y < rowsUsed; ++y) {
     std::string row;
     for (int x = 0; x < width; ++x) {
       if (x) row += ',';
-      const int band = bandOf(x, y);
-      if (x % (kBandColumns + 1) == kBandColumns || band >= bands) {
-        row += '0';
-        continue;
-      }
-      row += camps[band % 4];
-      row += x % (kBandColumns + 1) == 0 && y % 2 == 0 ? ":50" : ":00";
+      row += camps[(y / 2) % 4];
+      row += x == 0 && y % 2 == 0 ? ":50" : ":00";
     }
     rows.push_back(row);
   }
@@ -171,38 +167,42 @@ void BM_UnitsBattleFrame(benchmark::State& state) {
   for (int y = 0; y < rowsUsed; ++y)
     for (int x = 0; x < width; ++x) {
       SceneObject* cell = s.scripts->gameMapArray[x][y].get();
-      if (!cell) continue;
-      const int band = bandOf(x, y);
-      if (x % (kBandColumns + 1) > 0 || y % 2) cell->setTag(tags[band % 4]);
+      if (cell && (x > 0 || y % 2)) cell->setTag(tags[(y / 2) % 4]);
     }
 
   PlayerData::GetInstance().isfighting = true;
   SceneObject* soldierTemplate = Resources::Template(ScenePaths::kSoldier);
   const double heapBefore = HeapInUse();
+  const int lapCells = 2 * (kBandColumns - 1);
+  const float streamGap = static_cast<float>(lapCells) / kStreamsPerBand / kCellsPerSecond;
   for (int band = 0; band < bands; ++band) {
-    const int x0 = (band / kBandsPerBlock) * (kBandColumns + 1);
-    const int y = 2 * (band % kBandsPerBlock);
+    const int y = 2 * band;
     std::vector<int> lap;  // one lap of the band, without the building
-    for (int x = 1; x < kBandColumns; ++x) lap.push_back((x0 + x) * 100 + y);
-    for (int x = kBandColumns - 1; x >= 1; --x) lap.push_back((x0 + x) * 100 + y + 1);
-    std::vector<int> walk{x0 * 100 + y};
-    while (walk.size() < 320)
+    for (int x = 1; x < kBandColumns; ++x) lap.push_back(x * 100 + y);
+    for (int x = kBandColumns - 1; x >= 1; --x) lap.push_back(x * 100 + y + 1);
+    std::vector<int> walk{y};
+    while (walk.size() < 600)
       for (int cell : lap) walk.push_back(cell);
-    SceneObject* building = s.scripts->gameMapArray[x0][y].get();
+    SceneObject* building = s.scripts->gameMapArray[0][y].get();
     SquarCore* sender = building->getComponent<SquarCore>();
     sender->path.assign(walk.rbegin(), walk.rend());
     senders.push_back(building);
+    const int here = std::min(kStreamsPerBand, streams - band * kStreamsPerBand) * kPerStream;
     const float lanes[3] = {0.25f, 0, -0.25f};
-    for (int i = 0; i < kPerBand; ++i)
+    for (int i = 0; i < here; ++i)
       sender->CreateSoldiers(soldierTemplate, Vec3(0, 0, lanes[i % 3]), building);
   }
-  // Spread each band's soldiers along their road, a wave every 0.15 s, as if
-  // they had marched for a while (their first step moves them there).
+  // Spread each stream's soldiers along the road, a wave every 0.15 s, the
+  // streams a fifth of a lap apart, as if they had marched for a while
+  // (their first step moves them there).
   for (SceneObject* building : senders) {
     int i = 0;
     for (const auto& child : building->children())
-      if (Soldier* soldier = child->getComponent<Soldier>())
-        soldier->m_timer = 0.15f * static_cast<float>(i++ / 3);
+      if (Soldier* soldier = child->getComponent<Soldier>()) {
+        const int stream = i / kPerStream;
+        soldier->m_timer = streamGap * static_cast<float>(stream) + 0.15f * static_cast<float>(i % kPerStream / 3);
+        ++i;
+      }
   }
   for (int i = 0; i < 10; ++i) Scene::Current().Step(1.0f / 60);
   const double heapAfter = HeapInUse();

@@ -20,8 +20,10 @@ void Component::StopAllSequences() { SceneDetail::StopSequencesOf(Scene::Current
 
 void Component::destroySelf() {
   if (removed_) return;
-  removed_ = true;
   Scene::Impl& impl = Scene::Current().impl();
+  // The crowd stands for this component's step: its object marches no more.
+  if (marching_ && object_ && object_->marching()) impl.crowd.leave(*object_, true);
+  removed_ = true;
   impl.removedComponents.push_back(this);
   impl.componentsDirty = true;
 }

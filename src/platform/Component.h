@@ -78,6 +78,12 @@ class Component {
   bool hearsExit() const { return hears_ & 2; }
   /// For a component made as ComponentOf<T>: T's key (see ComponentKey), else null.
   const void* typeKey() const { return typeKey_; }
+  /// Its handlers do nothing when its object meets or parts from kin: an
+  /// object of the same tag whose handlers all come from this class (T
+  /// declares `static constexpr bool kKinUnheard = true`). The contact step
+  /// keeps no pair of kin (a dense crowd of one camp would otherwise keep a
+  /// pair for every two neighbours).
+  bool kinUnheard() const { return kin_; }
 
   /// Keeps getting per-frame steps (with a frame time of 0) while the scene
   /// is paused: interface parts that follow the screen or the settings.
@@ -89,21 +95,28 @@ class Component {
     object_ = owner;
     started_ = false;
     removed_ = false;
+    marching_ = false;
     order_ = 0;
   }
+  /// Its object marches in the crowd (Crowd.h): the frame passes over its
+  /// per-frame step, which the crowd's step stands for.
+  bool marching() const { return marching_; }
   void markRemoved() { removed_ = true; }
 
  protected:
   bool steps_ = true;
   uint8_t hears_ = 3;  // 1: contact begins, 2: contact ends
+  bool kin_ = false;
   const void* typeKey_ = nullptr;
 
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class CrowdTable;
   SceneObject* object_ = nullptr;
   bool started_ = false;
   bool removed_ = false;
+  bool marching_ = false;
   long order_ = 0;  // creation order, for the stable per-frame order
 };
 
@@ -144,6 +157,7 @@ class ComponentOf : public Component {
     using Handler = void (Component::*)(SceneObject*);
     hears_ = uint8_t((std::is_same_v<decltype(&T::OnTriggerEnter), Handler> ? 0 : 1) |
                      (std::is_same_v<decltype(&T::OnTriggerExit), Handler> ? 0 : 2));
+    if constexpr (requires { T::kKinUnheard; }) kin_ = T::kKinUnheard;
   }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));

@@ -3,27 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CrowdTable.h"
 #include "platform/SceneInternal.h"
 
 WorldShape MakeWorldShape(const SceneObject* o) {
-  const TriggerShape& sh = *o->shape();
   const SceneObject::EngineData& e = SceneDetail::World(*o);
-  const Vec3& s = e.worldScale;
-  const float pos[3] = {e.worldPosition.x, e.worldPosition.y, e.worldPosition.z};
-  const float sc[3] = {s.x, s.y, s.z};
-  const float cen[3] = {sh.center.x, sh.center.y, sh.center.z};
-  const float size[3] = {sh.size.x, sh.size.y, sh.size.z};
-  WorldShape w;
-  w.sphere = sh.kind == TriggerShape::Kind::Sphere;
-  const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  const float r = std::fabs(sh.radius) * maxScale;
-  for (int k = 0; k < 3; ++k) {
-    const float c = pos[k] + cen[k] * sc[k];
-    const float half = w.sphere ? r : std::fabs(size[k] * sc[k]) * 0.5f;
-    w.mn[k] = c - half;
-    w.mx[k] = c + half;
-  }
-  return w;
+  return MakeWorldShape(*o->shape(), e.worldPosition, e.worldScale);
 }
 
 namespace {
@@ -52,29 +37,7 @@ constexpr int32_t kSweepFrom = 8;  // entries in a cell of the moving grid befor
 constexpr int kFewMoving = 12;     // up to this many moving shapes need no grid
 constexpr int kSweepMoving = 256;  // up to this many are swept along x
 
-// Cells are centred on whole world units, where the game's cells stand, so a
-// tile or a soldier in the middle of its cell is listed in one cell only.
-inline int32_t CellOf(float v) {
-  const float u = v + 0.5f;
-  const int32_t i = static_cast<int32_t>(u);
-  return i - (u < static_cast<float>(i));
-}
 
-// Cells beyond this distance from the origin are not worth listing: such a
-// shape (or a non-finite one) goes to the list of large shapes.
-constexpr float kFar = 1.0e6f;
-
-inline uint64_t Mix(int64_t key) {
-  uint64_t x = static_cast<uint64_t>(key);
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdull;
-  x ^= x >> 33;
-  return x;
-}
-
-inline int64_t Key(int32_t x, int32_t z) {
-  return (static_cast<int64_t>(x) << 32) | static_cast<uint32_t>(z);
-}
 }  // namespace
 
 bool ShapesMeet(const WorldShape& a, const WorldShape& b) {
@@ -109,6 +72,10 @@ int32_t ContactTable::add(SceneObject* o, long id) {
   s.object = o;
   s.id = id;
   s.used = true;
+  s.hears = uint8_t((o->hearsEnter() ? 1 : 0) | (o->hearsExit() ? 2 : 0));
+  s.kin = kinOf(*o);
+  if (s.kin >= 0) ++kinSlots_;
+  if (s.hears & 2) ++exitHearers_;
   wake(k);
   return k;
 }
@@ -116,20 +83,94 @@ int32_t ContactTable::add(SceneObject* o, long id) {
 void ContactTable::release(int32_t slot) {
   Slot& s = slots_[size_t(slot)];
   if (!s.used) return;
+  if (s.driven >= 0) undrive(slot);
   if (s.where == Where::Moving)
     moving_.erase(std::find(moving_.begin(), moving_.end(), slot));
   else
     leave(slot);
   if (s.queued) queue_.erase(std::find(queue_.begin(), queue_.end(), slot));
   for (const Partner& p : s.partners) {
-    dropPartner(slots_[size_t(p.slot)], slot);
+    dropPair(p.slot, slot);
     --pairs_;
   }
+  if (s.hears & 2) --exitHearers_;
+  if (s.kin >= 0) --kinSlots_;
   std::vector<Partner> keep = std::move(s.partners);
   keep.clear();
   s = Slot{};
   s.partners = std::move(keep);
-  freeSlots_.push_back(slot);
+  // Records may list it still: it waits out a contact step.
+  released_.push_back({slot, steps_});
+}
+
+void ContactTable::dropPair(int32_t at, int32_t other) {
+  Slot& s = slots_[size_t(at)];
+  if (s.driven >= 0)
+    crowd_->remove(crowd_->partnersOf(s.driven), other);
+  else
+    dropPartner(s, other);
+}
+
+void ContactTable::drive(int32_t slot, int32_t handle) {
+  Slot& s = slots_[size_t(slot)];
+  if (s.driven >= 0) return;
+  if (s.where == Where::Moving)
+    moving_.erase(std::find(moving_.begin(), moving_.end(), slot));
+  else
+    leave(slot);
+  s.where = Where::Driven;
+  s.driven = handle;
+  CrowdTable::Slots& kept = crowd_->partnersOf(handle);
+  crowd_->clear(kept);
+  for (const Partner& p : s.partners) {
+    const int32_t other = slots_[size_t(p.slot)].driven;
+    if (other >= 0) {
+      // Both march: each lists the other by handle.
+      crowd_->add(kept, ~other);
+      crowd_->replace(crowd_->partnersOf(other), slot, ~handle);
+    } else {
+      // Kept by the record alone from now on.
+      crowd_->add(kept, p.slot);
+      dropPartner(slots_[size_t(p.slot)], slot);
+    }
+  }
+  s.partners.clear();
+  wake(slot);
+}
+
+void ContactTable::undrive(int32_t slot) {
+  Slot& s = slots_[size_t(slot)];
+  if (s.driven < 0) return;
+  const int32_t handle = s.driven;
+  CrowdTable::Slots& kept = crowd_->partnersOf(handle);
+  const int32_t* p = crowd_->begin(kept);
+  for (int32_t i = 0; i < kept.count; ++i) {
+    if (p[i] < 0) {
+      // A pair with a marcher stays in that marcher's record alone.
+      crowd_->replace(crowd_->partnersOf(~p[i]), ~handle, slot);
+    } else if (!slots_[size_t(p[i])].used) {
+      --pairs_;  // its object went: the pair goes without a word
+    } else {
+      // Any other pair is kept by both sides again and looked at again.
+      s.partners.push_back({p[i], 0});
+      slots_[size_t(p[i])].partners.push_back({slot, 0});
+    }
+  }
+  crowd_->clear(kept);
+  s.driven = -1;
+  s.where = Where::Out;
+  wake(slot);
+}
+
+void ContactTable::freeWaiting() {
+  size_t w = 0;
+  for (const Released& q : released_) {
+    if (q.step < steps_)
+      freeSlots_.push_back(q.slot);
+    else
+      released_[w++] = q;
+  }
+  released_.resize(w);
 }
 
 void ContactTable::dropPartner(Slot& s, int32_t other) {
@@ -247,6 +288,7 @@ void ContactTable::place(Slot& s) {
 void ContactTable::rest(int32_t k) {
   Slot& s = slots_[size_t(k)];
   ++inTable_;
+  ++restVersion_;
   if (s.large) {
     s.where = Where::Big;
     big_.push_back(k);
@@ -260,8 +302,9 @@ void ContactTable::rest(int32_t k) {
 
 void ContactTable::leave(int32_t k) {
   Slot& s = slots_[size_t(k)];
-  if (s.where == Where::Out || s.where == Where::Moving) return;
+  if (s.where == Where::Out || s.where == Where::Moving || s.where == Where::Driven) return;
   --inTable_;
+  ++restVersion_;
   if (s.where == Where::Big) {
     big_.erase(std::find(big_.begin(), big_.end(), k));
   } else {
@@ -279,10 +322,28 @@ void ContactTable::leave(int32_t k) {
   s.where = Where::Out;
 }
 
+int32_t ContactTable::kinOf(const SceneObject& o) {
+  const void* kinClass = o.kinClass();
+  if (!kinClass) return -1;
+  const std::string* tag = &o.tag().str();
+  for (size_t k = 0; k < kins_.size(); ++k)
+    if (kins_[k].kinClass == kinClass && kins_[k].tag == tag) return static_cast<int32_t>(k);
+  kins_.push_back({kinClass, tag});
+  return static_cast<int32_t>(kins_.size()) - 1;
+}
+
 void ContactTable::findHits(std::vector<Hit>& out) {
   out.clear();
   movingPairs(out);
-  for (int32_t k : moving_) restingPairs(k, out);
+  if (inTable_ > 0)  // something rests
+    for (int32_t k : moving_) restingPairs(k, out);
+  if (kinSlots_ < 2) return;
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [this](const Hit& h) {
+                             const int32_t a = slots_[size_t(h.a)].kin;
+                             return a >= 0 && a == slots_[size_t(h.b)].kin;
+                           }),
+            out.end());
 }
 
 void ContactTable::restingPairs(int32_t k, std::vector<Hit>& out) {
@@ -354,17 +415,24 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
   // A grid over the moving shapes alone, in the ground plane. Cell edge:
   // twice the mean shape extent, so most shapes cover one or two cells per
   // axis; larger when the grid would have far more cells than shapes.
+  // The boxes first, in one array: the slots lie all over the table.
   float lo[2] = {kFar, kFar}, hi[2] = {-kFar, -kFar};
   double extent[2] = {0, 0};
-  for (int32_t k : moving_) {
-    const Slot& s = slots_[size_t(k)];
-    if (s.large) continue;
+  moved_.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const Slot& s = slots_[size_t(moving_[size_t(i)])];
+    moved_[size_t(i)] = s.box;
+    if (s.large) {
+      moved_[size_t(i)].sphere |= kLargeBit;
+      continue;
+    }
     for (int a = 0; a < 2; ++a) {
       lo[a] = std::min(lo[a], s.box.mn[2 * a]);
       hi[a] = std::max(hi[a], s.box.mx[2 * a]);
       extent[a] += s.box.mx[2 * a] - s.box.mn[2 * a];
     }
   }
+  const WorldShape* boxes = moved_.data();
   float cellSize = float(std::max(extent[0], extent[1]) * 2.0 / n);
   if (!(cellSize > 1e-6f)) cellSize = 1e-6f;
   int32_t nx = 1, ny = 1;
@@ -384,17 +452,17 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
   gridStart_.assign(size_t(nx) * ny + 1, 0);
   int32_t* start = gridStart_.data();
   for (int i = 0; i < n; ++i) {
-    const Slot& s = slots_[size_t(moving_[size_t(i)])];
+    const WorldShape& b = boxes[i];
     int32_t* r = &gridRange_[size_t(i) * 4];
-    if (s.large) {
+    if (b.sphere & kLargeBit) {
       gridBig_.push_back(i);
       r[0] = -1;
       continue;
     }
-    r[0] = std::min(FastFloor((s.box.mn[0] - lo[0]) * inv), nx - 1);
-    r[1] = std::min(FastFloor((s.box.mx[0] - lo[0]) * inv), nx - 1);
-    r[2] = std::min(FastFloor((s.box.mn[2] - lo[1]) * inv), ny - 1);
-    r[3] = std::min(FastFloor((s.box.mx[2] - lo[1]) * inv), ny - 1);
+    r[0] = std::min(FastFloor((b.mn[0] - lo[0]) * inv), nx - 1);
+    r[1] = std::min(FastFloor((b.mx[0] - lo[0]) * inv), nx - 1);
+    r[2] = std::min(FastFloor((b.mn[2] - lo[1]) * inv), ny - 1);
+    r[3] = std::min(FastFloor((b.mx[2] - lo[1]) * inv), ny - 1);
     if ((r[1] - r[0] + 1) * (r[3] - r[2] + 1) > kMaxCells) {
       gridBig_.push_back(i);
       r[0] = -1;
@@ -412,14 +480,16 @@ void ContactTable::movingPairs(std::vector<Hit>& out) {
   for (int i = 0; i < n; ++i) {
     const int32_t* r = &gridRange_[size_t(i) * 4];
     if (r[0] < 0) continue;
-    const WorldShape& b = slots_[size_t(moving_[size_t(i)])].box;
+    const WorldShape& b = boxes[i];
     const GridEntry e{b.mn[0], b.mx[0], b.mn[2], b.mx[2], i, r[0], r[2]};
     for (int32_t y = r[2]; y <= r[3]; ++y)
       for (int32_t x = r[0]; x <= r[1]; ++x) entries[fill[size_t(y) * nx + x]++] = e;
   }
   auto hit = [&](int i, int j) {
-    const int32_t a = moving_[size_t(i)], b = moving_[size_t(j)];
-    if (ShapesMeet(slots_[size_t(a)].box, slots_[size_t(b)].box)) out.push_back({a, b});
+    WorldShape a = boxes[i], b = boxes[j];
+    a.sphere &= ~kLargeBit;
+    b.sphere &= ~kLargeBit;
+    if (ShapesMeet(a, b)) out.push_back({moving_[size_t(i)], moving_[size_t(j)]});
   };
   for (int32_t y = 0; y < ny; ++y) {
     for (int32_t x = 0; x < nx; ++x) {

@@ -6,6 +6,7 @@
 #include "platform/Haptics.h"
 #include "platform/Events.h"
 #include "platform/Log.h"
+#include "platform/Crowd.h"
 #include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/Pointer.h"

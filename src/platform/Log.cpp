@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace {
+// Lines may come from two threads at once (the window's start builds the
+// game on a second thread); a sink may write a line of its own.
 struct LogState {
+  std::recursive_mutex lock;
   std::vector<LogLine> captured;
   bool console = true;
   bool verbose = false;
@@ -18,6 +22,7 @@ LogState& State() {
 
 void Write(LogLevel level, const std::string& text) {
   LogState& s = State();
+  std::lock_guard<std::recursive_mutex> hold(s.lock);
   LogLine line{level, text.size() <= Log::kLineBytes
                           ? text
                           : text.substr(0, Log::kLineBytes) + " [... line cut]"};
@@ -45,16 +50,24 @@ void Detail(const std::string& text) {
 void SetVerbose(bool on) { State().verbose = on; }
 bool Verbose() { return State().verbose; }
 const std::vector<LogLine>& Captured() { return State().captured; }
-void ClearCaptured() { State().captured.clear(); }
+void ClearCaptured() {
+  std::lock_guard<std::recursive_mutex> hold(State().lock);
+  State().captured.clear();
+}
 void SetConsole(bool on) { State().console = on; }
 int AddSink(std::function<void(const LogLine&)> sink) {
   LogState& s = State();
+  std::lock_guard<std::recursive_mutex> hold(s.lock);
   const int id = s.nextSink++;
   s.sinks[id] = std::move(sink);
   return id;
 }
-void RemoveSink(int id) { State().sinks.erase(id); }
+void RemoveSink(int id) {
+  std::lock_guard<std::recursive_mutex> hold(State().lock);
+  State().sinks.erase(id);
+}
 bool CapturedContains(const std::string& text) {
+  std::lock_guard<std::recursive_mutex> hold(State().lock);
   for (const LogLine& l : State().captured)
     if (l.text.find(text) != std::string::npos) return true;
   return false;

@@ -54,20 +54,35 @@ void RunContacts(Scene& scene) {
   const long frame = Time::frameCount();
   // Only the woken shapes are looked at again; an object made during this
   // frame waits for the next one.
+  CrowdTable& crowd = im.crowd;
   table.refresh([frame](const SceneObject* o) { return o->engine_->enterFrame < frame; },
                 [](const SceneObject* o) { return !o->isDestroyed() && TakesPart(*o); },
-                [](const SceneObject* o) { return MakeWorldShape(o); });
-  im.lastShapeCount = table.size();
+                [](const SceneObject* o) { return MakeWorldShape(o); },
+                [&crowd](int32_t handle, bool takesPart, const SceneObject& o) {
+                  crowd.recheck(handle, takesPart, o);
+                });
 
   // The overlaps of the moving shapes, compared with the pairs kept from
   // the last step.
   using Pair = Scene::Impl::Pair;
   table.findHits(im.hits);
   table.settle(im.hits, im.begunHits, im.endedHits);
-  auto inOrder = [&table](const std::vector<ContactTable::Hit>& hits, std::vector<Pair>& out) {
-    out.clear();
+  std::vector<Pair>& ended = im.ended;
+  std::vector<Pair>& begun = im.begun;
+  ended.clear();
+  begun.clear();
+  im.marchContacts.run(table, crowd, begun, ended);
+  table.freeWaiting();
+  im.lastShapeCount = table.size();
+  // A pair where neither side has a handler for the call needs none. The
+  // marchers' pairs are in `out` already.
+  auto inOrder = [&table](const std::vector<ContactTable::Hit>& hits, std::vector<Pair>& out,
+                          bool enter) {
     for (const ContactTable::Hit& h : hits) {
       int32_t a = h.a, b = h.b;
+      if (enter ? !table.hearsEnter(a) && !table.hearsEnter(b)
+                : !table.hearsExit(a) && !table.hearsExit(b))
+        continue;
       if (table.id(a) > table.id(b)) std::swap(a, b);
       out.push_back({table.id(a), table.id(b), table.object(a), table.object(b)});
     }
@@ -75,10 +90,8 @@ void RunContacts(Scene& scene) {
       return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
     });
   };
-  std::vector<Pair>& ended = im.ended;
-  std::vector<Pair>& begun = im.begun;
-  inOrder(im.endedHits, ended);
-  inOrder(im.begunHits, begun);
+  inOrder(im.endedHits, ended, false);
+  inOrder(im.begunHits, begun, true);
 
   // Ends first, then begins, each in pair order. A pair whose object has
   // been hidden, destroyed or marked for destruction (also by an earlier
@@ -89,7 +102,27 @@ void RunContacts(Scene& scene) {
     CallAll(p.a, p.b, false);
     CallAll(p.b, p.a, false);
   }
-  for (const Pair& p : begun) {
+  // The objects of a big step's pairs lie all over the memory: ask for them
+  // a few pairs ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < begun.size(); ++i) {
+    if (i + kAhead < begun.size()) {
+      __builtin_prefetch(begun[i + kAhead].a);
+      __builtin_prefetch(begun[i + kAhead].b);
+    }
+    if (i + kAhead / 2 < begun.size()) {
+      const Pair& q = begun[i + kAhead / 2];
+      __builtin_prefetch(q.a->shape());
+      __builtin_prefetch(q.b->shape());
+      __builtin_prefetch(q.a->components().data());
+      __builtin_prefetch(q.b->components().data());
+    }
+    if (i + kAhead / 4 < begun.size()) {
+      const Pair& q = begun[i + kAhead / 4];
+      if (!q.a->components().empty()) __builtin_prefetch(q.a->components()[0].get());
+      if (!q.b->components().empty()) __builtin_prefetch(q.b->components()[0].get());
+    }
+    const Pair& p = begun[i];
     SceneObject* x = p.a;
     SceneObject* y = p.b;
     if (x->isDestroyed() || y->isDestroyed() || !TakesPart(*x) || !TakesPart(*y)) continue;
@@ -143,10 +176,14 @@ SceneObject* Raycast(const Ray& rayIn, float maxDistance, const std::string& lay
   ray.direction = ray.direction / len;
   SceneObject* best = nullptr;
   float bestT = maxDistance;
+  const ContactTable& table = Scene::Current().impl().contacts;
   for (SceneObject* o : Scene::Current().impl().shapeObjects) {
     if (o->isDestroyed() || !o->shape()->enabled || o->layer() != layer || !o->activeInHierarchy())
       continue;
-    const float t = RayDistance(ray, MakeWorldShape(o));
+    // A shape at rest since the last contact step: the table's box is its own.
+    const int32_t slot = o->engine_->shapeSlot;
+    const WorldShape* kept = slot >= 0 ? table.keptBox(slot) : nullptr;
+    const float t = RayDistance(ray, kept ? *kept : MakeWorldShape(o));
     if (t < 0 || t > bestT) continue;
     if (best && t == bestT && o->id() > best->id()) continue;
     best = o;

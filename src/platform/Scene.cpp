@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/Haptics.h"
 #include "platform/Log.h"
@@ -30,7 +31,7 @@ void MarkSubtree(SceneObject* o) {
 }
 }  // namespace
 
-Scene::Scene() : impl_(std::make_unique<Impl>()) {}
+Scene::Scene() : impl_(std::make_unique<Impl>()) { impl_->contacts.attach(&impl_->crowd); }
 
 Scene::~Scene() {
   // Coroutine frames first: they may hold references into objects.
@@ -148,6 +149,7 @@ void Scene::Destroy(SceneObject* object, float delaySeconds) {
 
 namespace {
 void KillSubtree(SceneObject* o) {
+  if (o->marching()) Scene::Current().impl().crowd.leave(*o, true);
   ++SceneDetail::ShowEpoch();
   o->destroyedFlag() = true;
   if (auto token = o->aliveToken()) *token = false;
@@ -221,6 +223,7 @@ void Scene::registerShape(SceneObject* o) {
   o->engine_->shapeRegistered = true;
   impl_->shapeObjects.push_back(o);
   o->engine_->shapeSlot = impl_->contacts.add(o, o->id());
+  if (o->marching()) impl_->crowd.setSlot(*o, o->engine_->shapeSlot);
 }
 
 void Scene::scheduleSequence(std::shared_ptr<SequenceState> s) {
@@ -231,28 +234,40 @@ void Scene::startPending() {
   // Start() may add components; those appended here start in this pass too.
   // It may also show an object whose components were passed over as hidden
   // (the flow controller shows the start screen): another pass starts those,
-  // so that no shown component leaves this step unstarted.
+  // so that no shown component leaves this step unstarted. Those found
+  // hidden last time stay hidden while nothing was shown, hidden or moved in
+  // the hierarchy since: only the ones added since are looked at then.
+  Impl& im = *impl_;
+  std::vector<Component*>& pending = im.pendingStart;
+  size_t from = 0;
+  if (SceneDetail::ShowEpoch() == im.startEpoch && im.startChecked <= pending.size())
+    from = im.startChecked;
   for (;;) {
-    std::vector<Component*> waiting;
     bool startedAny = false;
-    for (size_t i = 0; i < impl_->pendingStart.size(); ++i) {
-      Component* c = impl_->pendingStart[i];
+    size_t w = from;
+    for (size_t i = from; i < pending.size(); ++i) {
+      Component* c = pending[i];
       if (c->removed_ || c->started_) continue;
       if (!c->object_ || !c->object_->activeInHierarchy()) {
-        waiting.push_back(c);
+        pending[w++] = c;
         continue;
       }
       c->started_ = true;
       startedAny = true;
       c->Start();
     }
-    impl_->pendingStart.swap(waiting);
-    if (!startedAny) return;
-    const auto& left = impl_->pendingStart;
-    if (std::none_of(left.begin(), left.end(), [](const Component* c) {
-          return !c->removed_ && !c->started_ && c->object_ && c->object_->activeInHierarchy();
-        }))
+    pending.resize(w);
+    const auto shownLeft = [&pending] {
+      return std::any_of(pending.begin(), pending.end(), [](const Component* c) {
+        return !c->removed_ && !c->started_ && c->object_ && c->object_->activeInHierarchy();
+      });
+    };
+    if (!startedAny || !shownLeft()) {
+      im.startEpoch = SceneDetail::ShowEpoch();
+      im.startChecked = pending.size();
       return;
+    }
+    from = 0;
   }
 }
 
@@ -293,6 +308,15 @@ void Scene::endOfFrame() {
     if (parents.empty() || parents.back() != p) parents.push_back(p);
   }
   im.pendingDestroy.clear();
+  // Owners that joined the crowd leave the per-frame steps; those whose
+  // objects left it come back, in order.
+  if (im.joined) {
+    stepping_.erase(std::remove_if(stepping_.begin(), stepping_.end(),
+                                   [](Component* c) { return c->marching(); }),
+                    stepping_.end());
+    im.joined = false;
+  }
+  im.crowd.endOfFrame(stepping_);
   if (!parents.empty()) {
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
@@ -326,6 +350,11 @@ void Scene::endOfFrame() {
   stepping_.erase(std::remove_if(stepping_.begin(), stepping_.end(),
                                  [](Component* c) { return c->removed_; }),
                   stepping_.end());
+  // (Those found hidden last time keep their places in front.)
+  im.startChecked -= size_t(std::count_if(
+      im.pendingStart.begin(),
+      im.pendingStart.begin() + std::ptrdiff_t(std::min(im.startChecked, im.pendingStart.size())),
+      [](Component* c) { return c->removed_; }));
   im.pendingStart.erase(std::remove_if(im.pendingStart.begin(), im.pendingStart.end(),
                                        [](Component* c) { return c->removed_; }),
                         im.pendingStart.end());
@@ -386,6 +415,9 @@ void Scene::Step(float dt) {
   const SceneObject* lastParent = nullptr;
   long shownEpoch = -1;
   bool parentShown = true;
+  // Marching records step between the components, in the same order.
+  CrowdTable& crowd = impl_->crowd;
+  size_t marcher = 0;
   for (size_t i = 0; i < count; ++i) {
     if (i + 2 * kAhead < count) {
       // Game components run to a few cache lines (a soldier's road, timers).
@@ -400,7 +432,8 @@ void Scene::Step(float dt) {
       if (i + kAhead / 2 < count) __builtin_prefetch(stepping_[i + kAhead / 2]->object_->engine_);
     }
     Component* c = stepping_[i];
-    if (c->removed_ || !c->started_) continue;
+    if (marcher < crowd.size()) marcher = crowd.run(marcher, c->order_, dt);
+    if (c->removed_ || !c->started_ || c->marching_) continue;
     const SceneObject* o = c->object_;
     if (!o->activeSelf() || o->isDestroyed()) continue;
     // Runs of components share a parent (a building's soldiers): whether the
@@ -414,6 +447,7 @@ void Scene::Step(float dt) {
     if (!parentShown) continue;
     c->Update(dt);
   }
+  if (marcher < crowd.size()) crowd.run(marcher, LONG_MAX, dt);
   // 4. Timed sequences and tweens.
   SceneDetail::RunSequences(*impl_);
   SceneDetail::RunTweens(*impl_, dt);

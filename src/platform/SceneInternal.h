@@ -10,6 +10,8 @@
 
 #include "platform/Component.h"
 #include "platform/ContactTable.h"
+#include "platform/CrowdTable.h"
+#include "platform/MarchContacts.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Sequence.h"
@@ -37,6 +39,9 @@ struct SceneObject::EngineData {
   // made during a frame meets what it stands on one frame later.
   long enterFrame = 0;
   int32_t shapeSlot = -1;  // its slot in the contact table while registered
+  // Counts the times the world transform (or rotation) below was worked out
+  // again: a marcher's frame (Crowd.h) reads its parent again only then.
+  uint32_t serial = 0;
   Vec3 worldPosition;
   Vec3 worldScale{1, 1, 1};
   float linear[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // rotation*scale, column-major 3x3
@@ -72,6 +77,10 @@ struct Scene::Impl {
   long nextComponentOrder = 1;
   bool paused = false;
   std::vector<Component*> pendingStart;  // not started yet, creation order
+  // The show epoch when the first startChecked of pendingStart were all
+  // found hidden (Scene::startPending).
+  long startEpoch = -1;
+  size_t startChecked = 0;
 
   std::vector<std::shared_ptr<SequenceState>> sequences;
 
@@ -105,17 +114,19 @@ struct Scene::Impl {
   };
   std::vector<TweenRec> tweens;
 
+  // Marching objects as plain records (Crowd.h); the contact step reads
+  // their boxes and keeps their pairs through `marchContacts`.
+  CrowdTable crowd;
+  MarchContacts marchContacts;
+  bool joined = false;  // some owner joined the crowd in this frame
+
   // Contacts. The table keeps the shapes and their pairs; objects in pairs
   // stay in memory: the end of a frame releases the slots of the objects it
   // frees, with their pairs, so raw pointers are safe here.
   ContactTable contacts;
   int lastShapeCount = 0;
   // A pair that begins or ends in this step, in the order of the calls.
-  struct Pair {
-    long idA = 0, idB = 0;  // idA < idB
-    SceneObject* a = nullptr;
-    SceneObject* b = nullptr;
-  };
+  using Pair = ContactTable::Pair;
   // Scratch lists of the contact step, kept so that a step does not allocate.
   std::vector<ContactTable::Hit> hits, begunHits, endedHits;
   std::vector<Pair> ended, begun;
@@ -130,6 +141,9 @@ enum DirtyMask : unsigned { kMoved = 1, kScaled = 3, kTurned = 7 };
 /// Counts changes of what is shown in the hierarchy (a show, a hide, a move
 /// to another parent, a destruction at once).
 long& ShowEpoch();
+/// Counts the times some world transform went stale (MarkDirty): while it
+/// stands still, no cached world transform has changed.
+inline long& MoveEpoch() { return Crowd::MoveEpoch(); }
 /// Marks an object's world cache (and its subtree's) stale.
 void MarkDirty(SceneObject* o, unsigned mask = kTurned);
 /// Brings the world cache of an object up to date and returns it.

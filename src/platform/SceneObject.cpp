@@ -18,11 +18,13 @@ long& ShowEpoch() {
   return epoch;
 }
 
+
 void MarkDirty(SceneObject* o, unsigned mask) {
   SceneObject::EngineData& e = *o->engine_;
   const unsigned has =
       (e.dirty ? 1u : 0u) | (e.linearDirty ? 2u : 0u) | (e.rotationDirty ? 4u : 0u);
   if ((has & mask) == mask) return;  // its subtree is flagged already
+  ++MoveEpoch();
   // A shape in the contact table is clean: this is its first move since
   // the table last read it.
   if (e.shapeSlot >= 0) Scene::Current().impl().contacts.wake(e.shapeSlot);
@@ -48,6 +50,7 @@ const Mat3& LocalRotation(const SceneObject& o, SceneObject::EngineData& e) {
 }  // namespace
 
 const SceneObject::EngineData& World(const SceneObject& o) {
+  if (o.marching()) Scene::Current().impl().crowd.sync(o);
   SceneObject::EngineData& e = *o.engine_;
   if (!e.dirty) return e;
   const Vec3& t = o.localPosition();
@@ -76,17 +79,10 @@ const SceneObject::EngineData& World(const SceneObject& o) {
     }
     e.linearDirty = false;
   }
-  if (pe) {
-    const float* a = pe->linear;
-    const Vec3& q = pe->worldPosition;
-    e.worldPosition = {a[0] * t.x + a[3] * t.y + a[6] * t.z + q.x,
-                       a[1] * t.x + a[4] * t.y + a[7] * t.z + q.y,
-                       a[2] * t.x + a[5] * t.y + a[8] * t.z + q.z};
-  } else {
-    e.worldPosition = t;
-  }
+  e.worldPosition = pe ? PlaceBy(pe->linear, pe->worldPosition, t) : t;
   e.dirty = false;
   e.inverseValid = false;
+  ++e.serial;
   return e;
 }
 
@@ -97,6 +93,7 @@ const Mat3& WorldRotation(const SceneObject& o) {
   if (const SceneObject* p = o.parent()) p->engine_->childMask &= static_cast<uint8_t>(~4u);
   e.worldRotation = o.parent() ? WorldRotation(*o.parent()) * r : r;
   e.rotationDirty = false;
+  ++e.serial;
   return e.worldRotation;
 }
 
@@ -140,15 +137,45 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
+void SceneObject::syncCrowd() const { Scene::Current().impl().crowd.sync(*this); }
+
+void SceneObject::setTag(const std::string& t) {
+  const Tag before = tag_;
+  tag_ = Tag(t);
+  if (tag_ == before) return;
+  // Kin are told apart by their tags.
+  if (engine_->shapeSlot >= 0) {
+    ContactTable& table = Scene::Current().impl().contacts;
+    table.setKin(engine_->shapeSlot, table.kinOf(*this));
+  }
+  if (crowd_ >= 0) Scene::Current().impl().crowd.noteKin(*this);
+}
+
+const void* SceneObject::kinClass() const {
+  const void* kin = nullptr;
+  for (const auto& c : components_) {
+    if (c->removed() || !(c->hearsEnter() || c->hearsExit())) continue;
+    if (!c->kinUnheard() || (kin && kin != c->typeKey())) return nullptr;
+    kin = c->typeKey();
+  }
+  return kin;
+}
+
+void SceneObject::leaveCrowd() {
+  if (crowd_ >= 0) Scene::Current().impl().crowd.leave(*this, false);
+}
+
 void SceneObject::setActive(bool shown) {
   if (active_ == shown) return;
   active_ = shown;
+  if (crowd_ >= 0) Scene::Current().impl().crowd.noteShown(*this);
   ++SceneDetail::ShowEpoch();
   SceneDetail::WakeShapes(this);
 }
 
 void SceneObject::setParent(SceneObject* newParent) {
   if (newParent == parent_ && (newParent || engine_->inScene)) return;
+  leaveCrowd();
   for (SceneObject* p = newParent; p; p = p->parent_)
     if (p == this) {
       Log::Error("setParent: " + name_ + " cannot go under its own descendant");
@@ -210,15 +237,18 @@ SceneObject* SceneObject::find(const std::string& path) const {
 
 void SceneObject::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
+  if (crowd_ >= 0) Scene::Current().impl().crowd.place(*this, p);
   SceneDetail::MarkDirty(this, SceneDetail::kMoved);
 }
 
 void SceneObject::setLocalEulerAngles(const Vec3& e) {
+  leaveCrowd();
   localEuler_ = e;
   SceneDetail::MarkDirty(this);
 }
 
 void SceneObject::setLocalScale(const Vec3& s) {
+  leaveCrowd();
   localScale_ = s;
   SceneDetail::MarkDirty(this, SceneDetail::kScaled);
 }
@@ -306,12 +336,14 @@ void SceneObject::attachComponent(std::unique_ptr<Component> c) {
   hearEnter_ = uint16_t(hearEnter_ + raw->hearsEnter());
   hearExit_ = uint16_t(hearExit_ + raw->hearsExit());
   components_.push_back(std::move(c));
+  noteHears();
   if (engine_->inScene && !destroyed_) Scene::Current().registerComponent(raw);
 }
 
 bool SceneObject::componentRemoved(const Component* c) const { return c->removed_; }
 
 void SceneObject::copyStateFrom(const SceneObject& o) {
+  if (o.crowd_ >= 0) o.syncCrowd();
   tag_ = o.tag_;
   layer_ = o.layer_;
   active_ = o.active_;
@@ -344,6 +376,8 @@ void SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
 }
 
 void SceneObject::makeChildren() const {
+  // Asked for a child or given one: a marcher's record has none to stand for.
+  if (crowd_ >= 0) const_cast<SceneObject*>(this)->leaveCrowd();
   if (!childrenFrom_) return;
   const SceneObject* from = childrenFrom_;
   childrenFrom_ = nullptr;
@@ -360,6 +394,18 @@ void SceneObject::makeChildren() const {
     if (!c->removed()) c->OnChildrenMade();
 }
 
+void SceneObject::noteHears() {
+  if (engine_->shapeSlot >= 0) {
+    ContactTable& table = Scene::Current().impl().contacts;
+    table.setHears(engine_->shapeSlot, hearsEnter(), hearsExit());
+    table.setKin(engine_->shapeSlot, table.kinOf(*this));
+  }
+  if (crowd_ >= 0) {
+    Scene::Current().impl().crowd.noteHears(*this);
+    Scene::Current().impl().crowd.noteKin(*this);
+  }
+}
+
 void SceneObject::adoptComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
   hearEnter_ = uint16_t(hearEnter_ + c->hearsEnter());
@@ -374,4 +420,5 @@ void SceneObject::freeComponent(Component* c) {
   hearEnter_ = uint16_t(hearEnter_ - c->hearsEnter());
   hearExit_ = uint16_t(hearExit_ - c->hearsExit());
   components_.erase(it);
+  noteHears();
 }

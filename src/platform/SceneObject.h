@@ -55,7 +55,7 @@ class SceneObject {
   void setName(std::string n) { name_ = std::move(n); }
   /// The tag ("Untagged" unless set); tags compare by identity.
   const Tag& tag() const { return tag_; }
-  void setTag(const std::string& t) { tag_ = Tag(t); }
+  void setTag(const std::string& t);
   const Tag& layer() const { return layer_; }  // "Default" unless set
   void setLayer(const std::string& l) { layer_ = Tag(l); }
   /// Unique, increasing creation number (deterministic ordering).
@@ -107,7 +107,10 @@ class SceneObject {
   void makeChildren() const;
 
   // --- transform (local values are relative to the parent)
-  const Vec3& localPosition() const { return localPosition_; }
+  const Vec3& localPosition() const {
+    if (crowd_ >= 0) syncCrowd();
+    return localPosition_;
+  }
   void setLocalPosition(const Vec3& p);
   const Vec3& localEulerAngles() const { return localEuler_; }  // degrees
   void setLocalEulerAngles(const Vec3& e);
@@ -174,7 +177,10 @@ class SceneObject {
   Animator* addAnimator();
   SoundSource* sound() const { return sound_.get(); }
   SoundSource* addSound();
-  StandIn* standIn() const { return standIn_.get(); }
+  StandIn* standIn() const {
+    if (crowd_ >= 0) syncCrowd();
+    return standIn_.get();
+  }
   StandIn* addStandIn();
 
   // --- used by the engine
@@ -200,10 +206,21 @@ class SceneObject {
   /// Whether some component here handles contact begins / ends.
   bool hearsEnter() const { return hearEnter_ != 0; }
   bool hearsExit() const { return hearExit_ != 0; }
+  /// The class whose components hold all of the object's contact handlers
+  /// when that class leaves kin unheard (Component::kinUnheard), else null.
+  const void* kinClass() const;
+  /// True while the object marches as a record of the crowd (Crowd.h).
+  bool marching() const { return crowd_ >= 0; }
 
  private:
   friend class Scene;
   friend class ObjectRef;
+  friend class CrowdTable;
+  // Brings the local position and the stand-in's turn over from the record.
+  void syncCrowd() const;
+  // Takes the object out of the crowd before something the record cannot
+  // stand for (its children, a turn, a scale, a new parent).
+  void leaveCrowd();
 
   // What every frame's contact and transform passes read comes first, so it
   // shares a cache line or two.
@@ -215,7 +232,11 @@ class SceneObject {
   // an object with none, such as a ground tile).
   uint16_t hearEnter_ = 0, hearExit_ = 0;
   bool uiBelow_ = false;
+  // Its handle in the crowd while it marches (Crowd.h), else -1.
+  int32_t crowd_ = -1;
   void markUiBelow();
+  // Tells the contact table which contact calls it has handlers for.
+  void noteHears();
   SceneObject* parent_ = nullptr;
   std::unique_ptr<TriggerShape> shape_;
   std::unique_ptr<StandIn> standIn_;  // turned by a marching soldier every frame

@@ -1,7 +1,6 @@
 #include "sdl/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "feedback/SoundSwitches.h"
 #include "platform/Engine.h"
+#include "sdl/MixerLibrary.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Audio::Impl {
 
   Mix_Chunk* Chunk(const std::string& path);
   bool OnChannel(const Track& t) const {
-    return t.channel >= 0 && Mix_Playing(t.channel) && Mix_GetChunk(t.channel) == t.chunk;
+    return t.channel >= 0 && Mixer().Playing(t.channel) && Mixer().GetChunk(t.channel) == t.chunk;
   }
   void Visit(const SceneObject& o, bool musicOn, bool sfxOn);
 };
@@ -62,9 +62,9 @@ Mix_Chunk* Audio::Impl::Chunk(const std::string& path) {
   if (it != clips.end() && it->second.source == clip) return it->second.chunk;
   if (it != clips.end()) {
     // The registry was refilled: forget the old conversion.
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-      if (Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
-    Mix_FreeChunk(it->second.chunk);
+    for (int ch = 0; ch < Mixer().AllocateChannels(-1); ++ch)
+      if (Mixer().GetChunk(ch) == it->second.chunk) Mixer().HaltChannel(ch);
+    Mixer().FreeChunk(it->second.chunk);
     clips.erase(it);
   }
   SDL_AudioCVT cvt;
@@ -87,7 +87,7 @@ Mix_Chunk* Audio::Impl::Chunk(const std::string& path) {
     return nullptr;
   }
   c.bytes.resize(size_t(cvt.needed ? cvt.len_cvt : int(inBytes)));
-  c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
+  c.chunk = Mixer().QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
   if (!c.chunk) {
     badClips.insert(path);
     return nullptr;
@@ -110,22 +110,22 @@ void Audio::Impl::Visit(const SceneObject& o, bool musicOn, bool sfxOn) {
       if (s->playing && (loop || sfxOn)) {
         if (Mix_Chunk* chunk = Chunk(s->clip)) {
           // A new play of a looping source restarts it on its own channel.
-          if (OnChannel(t)) Mix_HaltChannel(t.channel);
-          t.channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+          if (OnChannel(t)) Mixer().HaltChannel(t.channel);
+          t.channel = Mixer().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
           t.chunk = chunk;
           t.loop = loop;
           if (t.channel >= 0) {
-            Mix_Volume(t.channel, loop && !musicOn ? 0 : vol);
+            Mixer().Volume(t.channel, loop && !musicOn ? 0 : vol);
             ++started;
           }
         }
       }
     } else if (OnChannel(t)) {
       if (!s->playing) {
-        Mix_HaltChannel(t.channel);
+        Mixer().HaltChannel(t.channel);
         t.channel = -1;
       } else {
-        Mix_Volume(t.channel, t.loop ? (musicOn ? vol : 0) : (sfxOn ? vol : 0));
+        Mixer().Volume(t.channel, t.loop ? (musicOn ? vol : 0) : (sfxOn ? vol : 0));
       }
     }
   }
@@ -136,23 +136,27 @@ Audio::Audio() : impl_(std::make_unique<Impl>()) {}
 
 Audio::~Audio() {
   if (!impl_->open) return;
-  Mix_HaltChannel(-1);
-  for (auto& [path, c] : impl_->clips) Mix_FreeChunk(c.chunk);
-  Mix_CloseAudio();
+  Mixer().HaltChannel(-1);
+  for (auto& [path, c] : impl_->clips) Mixer().FreeChunk(c.chunk);
+  Mixer().CloseAudio();
 }
 
 bool Audio::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (std::string error; !Mixer().Load(error)) {
+    Log::Info("audio: " + error + "; the game runs silent");
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mixer().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     Log::Info(std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent");
     return false;
   }
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&freq, &format, &channels);
+  Mixer().QuerySpec(&freq, &format, &channels);
   impl_->freq = freq;
   impl_->format = format;
   impl_->channels = channels;
-  Mix_AllocateChannels(32);
+  Mixer().AllocateChannels(32);
   impl_->open = true;
   return true;
 }
@@ -164,9 +168,9 @@ void Audio::SetPaused(bool paused) {
   if (!impl_->open || paused == impl_->paused) return;
   impl_->paused = paused;
   if (paused)
-    Mix_Pause(-1);
+    Mixer().Pause(-1);
   else
-    Mix_Resume(-1);
+    Mixer().Resume(-1);
 }
 
 void Audio::Update() {
@@ -180,7 +184,7 @@ void Audio::Update() {
   // one-shot effect is left to finish.
   for (auto it = d.tracks.begin(); it != d.tracks.end();) {
     if (!it->second.seen) {
-      if (it->second.loop && d.OnChannel(it->second)) Mix_HaltChannel(it->second.channel);
+      if (it->second.loop && d.OnChannel(it->second)) Mixer().HaltChannel(it->second.channel);
       it = d.tracks.erase(it);
     } else {
       ++it;

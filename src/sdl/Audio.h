@@ -1,10 +1,12 @@
 #pragma once
-// Sound through SDL_mixer. The game only sets fields of SoundSource features
-// (clip, loop, volume, playCount, playing); once a frame the backend looks at
-// every shown source: a grown playCount plays its clip, a looping source
-// loops, stop() (playing false) stops it. Looping sources are the music and
-// obey the "musicon" switch of the store; the others are effects and obey
-// "sfxon". Without a sound device the game runs silent after one log line.
+// Sound through SDL_mixer, loaded when the sound opens (MixerLibrary.h).
+// The game only sets fields of SoundSource features (clip, loop, volume,
+// playCount, playing); once a frame the backend looks at every shown
+// source: a grown playCount plays its clip, a looping source loops, stop()
+// (playing false) stops it. Looping sources are the music and obey the
+// "musicon" switch of the store; the others are effects and obey "sfxon".
+// Without a sound device or the mixer library the game runs silent after
+// one log line.
 
 #include <memory>
 

@@ -43,6 +43,7 @@ struct Renderer::Impl {
   WorldTarget target;
   bool offscreen = false;  // this frame's first world goes to `target`
   std::chrono::steady_clock::time_point lastFrame{};
+  double waited = 0;  // the last frame's wait for the GL (seconds)
 
   /// Hands `o` and its shown children to their passes: interface objects to
   /// the interface pass, soldiers to the soldier pass, mesh renderers to the
@@ -74,8 +75,7 @@ void Renderer::Impl::Collect(const SceneObject& o) {
     if (const ParticleEffect* p = o.particles()) effects.Add(o, *p);
     if (const TextLabel* l = o.label()) labels.Add(o, *l);
     // An object whose children are not made yet (a marching soldier) is
-    // drawn as its stand-in.
-    // A marching soldier's goes to the soldier pass.
+    // drawn as its stand-in; a marching soldier's goes to the soldier pass.
     if (const StandIn* s = o.standIn(); s && s->shown && o.childrenPending() && !s->mesh.empty())
       if (!TakeStandIn(o, *s, soldiers.list()))
         if (GpuMesh* m = world.Mesh(s->mesh))
@@ -182,7 +182,7 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
                            ? 0.0
                            : std::chrono::duration<double>(now - d.lastFrame).count();
   d.lastFrame = now;
-  const float scale = d.scale.Frame(since);
+  const float scale = d.scale.Frame(since, d.waited);
   d.offscreen = f.haveCamera && scale < 1 && d.target.Begin(f.width, f.height, scale);
   f.stats.worldScale = d.offscreen ? scale : 1.0f;
   if (!d.offscreen) gl.Viewport(0, 0, f.width, f.height);
@@ -218,9 +218,13 @@ void Renderer::Draw(int w, int h, int screenW, int screenH) {
   // Without a swap that waits (offscreen runs), the game would run ahead and
   // software GL would hold the scenes of many frames at once.
   if (d.previousFrame) {
+    const auto w0 = std::chrono::steady_clock::now();
     gl.ClientWaitSync(d.previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
     gl.DeleteSync(d.previousFrame);
+    f.stats.waitSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
   }
+  d.waited = f.stats.waitSeconds;
   d.previousFrame = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 

@@ -21,6 +21,7 @@ struct RenderStats {
   int soldiersOverdrawn = 0;  // left out: the same pose and colour on the same pixel
   int uiQuads = 0;    // interface quads (pictures, glyphs, discs)
   float worldScale = 1;  // resolution of the world, a share of the drawable's
+  double waitSeconds = 0;  // spent waiting for the GL to finish the frame before
 };
 
 class Renderer {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "flow/GameManage.h"
 #include "flow/GameReset.h"
 #include "flow/GameScene.h"
+#include "flow/GameStart.h"
 #include "headless/HeadlessDriver.h"
 #include "platform/Engine.h"
 #include "sdl/Audio.h"
@@ -37,7 +39,8 @@ constexpr int kMaxStepsPerFrame = 4;  // catch-up cap after a stall
 
 // ---------------------------------------------------------------- window
 
-bool GameWindow::Create(const std::string& title, int w, int h, bool fullscreen, bool vsync) {
+bool GameWindow::Create(const std::string& title, int w, int h, bool fullscreen, bool vsync,
+                        const std::function<void()>& sized) {
   // A touch must reach the game once: as a finger event, never also as a
   // synthetic mouse event (and a mouse never as a synthetic touch).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -58,6 +61,7 @@ bool GameWindow::Create(const std::string& title, int w, int h, bool fullscreen,
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  bool sizeTold = false;
   // TINTWAR_GLES=1 skips desktop GL, to try the phones' path on a desktop.
   const char* forceEs = SDL_getenv("TINTWAR_GLES");
   for (const Attempt& a : attempts) {
@@ -72,6 +76,13 @@ bool GameWindow::Create(const std::string& title, int w, int h, bool fullscreen,
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               flags);
     if (!window) continue;
+    // The size is the window's, whichever context it gets (a second attempt
+    // makes a window of the same size): it is read and told once.
+    if (!sizeTold) {
+      UpdateSize();
+      sizeTold = true;
+      if (sized) sized();
+    }
     context = SDL_GL_CreateContext(window);
     if (context) {
       gl.es = a.es;
@@ -95,7 +106,6 @@ bool GameWindow::Create(const std::string& title, int w, int h, bool fullscreen,
   const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
   Log::Info(std::string("window: ") + (gl.es ? "GLES " : "GL ") + (version ? version : "?") +
             " on " + (renderer ? renderer : "?"));
-  UpdateSize();
   return true;
 }
 
@@ -255,31 +265,54 @@ struct PlayLoop {
   Uint64 last = 0;
   double freq = 1;
   bool debugPanel = false;  // F1 toggles the designers' debug panel
+  int framesDrawn = 0;
+  // Called after each frame is handed to the GL; false ends the loop.
+  std::function<bool(int framesDrawn)> afterFrame;
 
+  /// Opens the window and starts the game; the game's first step has run
+  /// when it returns, so that the first frame shows the start screen.
   bool Start(const WindowOptions& o);
   /// Handles the events, steps the game and draws one frame; false once the
   /// player has closed the window.
   bool Frame();
+  /// The sound device and the rumble, opened once the first frame is shown:
+  /// the first frame plays no sound (the music starts in the game's first
+  /// step, and Audio::Update picks it up), and opening them takes a while.
+  void OpenDevices();
 };
 
 bool PlayLoop::Start(const WindowOptions& o) {
-  if (!win.Create("tintwar", o.width, o.height, o.fullscreen, true)) return false;
+  // The folders first: the game's part of the start reads the data and the
+  // store while the window opens (GameStart.h).
+  SetUpFolders(o, false);
+  GameStart game;
+  GameStart::Plan plan;
+  plan.level = o.level;
+  plan.debugPanel = o.debugPanel;
+  if (o.hasSeed) plan.seed = o.seed;
+  plan.firstStep = float(kStep);
+  game.Begin(plan);
+  if (!win.Create("tintwar", o.width, o.height, o.fullscreen, true, [&] { game.SizeKnown(); }))
+    return false;
   std::string error;
   if (!renderer.Init(error)) {
     Log::Error("renderer: " + error);
     return false;
   }
-  SetUpFolders(o, false);
-  audio.Open();
-  haptics.Open();
-  refs = StartWindowGame(o);
+  refs = game.Finish();
   debugPanel = o.debugPanel;
   last = SDL_GetPerformanceCounter();
   freq = double(SDL_GetPerformanceFrequency());
   return true;
 }
 
+void PlayLoop::OpenDevices() {
+  audio.Open();
+  haptics.Open();
+}
+
 bool PlayLoop::Frame() {
+  if (framesDrawn == 1) OpenDevices();
   bool running = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -340,6 +373,8 @@ bool PlayLoop::Frame() {
   win.UpdateSize();
   renderer.Draw(win.drawableW, win.drawableH, win.screenW, win.screenH);
   SDL_GL_SwapWindow(win.window);
+  ++framesDrawn;
+  if (afterFrame && !afterFrame(framesDrawn)) return false;
 #ifndef __EMSCRIPTEN__
   // The browser calls each frame at its own pace, so only here a frame
   // waits out its time when there is no vertical sync.
@@ -351,25 +386,27 @@ bool PlayLoop::Frame() {
   return running;
 }
 
-int RunPlay(const WindowOptions& o) {
+}  // namespace
+
+int RunPlay(const WindowOptions& o, const std::function<bool(int)>& afterFrame) {
 #ifdef __EMSCRIPTEN__
   // The page's frames call the loop, so it must outlive this function: the
   // browser never returns here, and the stack is reused once main has left.
   static PlayLoop* loop = new PlayLoop;
+  loop->afterFrame = afterFrame;
   if (!loop->Start(o)) return 1;
   WebPage::GameStarted(loop->win, loop->refs);
   emscripten_set_main_loop_arg([](void* p) { static_cast<PlayLoop*>(p)->Frame(); }, loop, 0, 1);
   return 0;
 #else
   PlayLoop loop;
+  loop.afterFrame = afterFrame;
   if (!loop.Start(o)) return 1;
   while (loop.Frame()) {
   }
   return 0;
 #endif
 }
-
-}  // namespace
 
 std::string DefaultSaveFolder() {
   char* p = SDL_GetPrefPath("", "tintwar");

@@ -30,8 +30,9 @@ struct WindowOptions {
   /// F1 (and a tap just above the level label) toggles the debug panel.
   bool debugPanel = false;
 
-  // Render benchmark: soldiers marching at 720x1280, prints frames a second
-  // with 500 and 2,000 soldiers, draw calls per frame and peak memory.
+  // Render benchmark (RenderBench.cpp): soldiers marching at 720x1280, from
+  // none to 10,000, on every core and on two; prints frames a second, draw
+  // calls, peak memory and the start-up time.
   bool benchRender = false;
 
   /// Self-test of the event handling for the tests ("input": synthetic

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "flow/GameScene.h"
@@ -24,7 +25,11 @@ struct GameWindow {
   int screenW = 1, screenH = 1;
   float scale = 1;  // drawable pixels per layout pixel
 
-  bool Create(const std::string& title, int w, int h, bool fullscreen, bool vsync);
+  /// Opens the window and its GL context. `sized`, when given, is called
+  /// as soon as the window has its size (UpdateSize done), before the GL
+  /// context is made.
+  bool Create(const std::string& title, int w, int h, bool fullscreen, bool vsync,
+              const std::function<void()>& sized = {});
   ~GameWindow();
   /// Reads the sizes again and hands the game its screen size.
   void UpdateSize();
@@ -68,6 +73,10 @@ struct PauseState {
   bool Paused() const { return minimised || unfocused || background; }
 };
 
+/// Plays in the window as a plain start does, until the player closes it or
+/// `afterFrame` (called after each frame is handed to the GL, with the
+/// number of frames drawn so far) returns false.
+int RunPlay(const WindowOptions& o, const std::function<bool(int framesDrawn)>& afterFrame = {});
 int RunScreenshot(const WindowOptions& o);
 int RunRenderBench(const WindowOptions& o);
 int RunSelfTest(const WindowOptions& o);

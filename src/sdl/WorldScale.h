@@ -8,8 +8,17 @@
 // it again once they are quick; a number from 0.25 to 1 fixes the scale (1:
 // full resolution always).
 //
-// No GL here: the renderer hands it the time between drawn frames and draws
-// the world at the scale it answers.
+// A lower resolution only saves the GL's work (the pixels it fills), so auto
+// steps down only while the GL holds the frames back: while the renderer
+// waits a good share of each frame for the GL to finish the one before. A
+// frame that is long for the CPU's own work (a big army stepped and walked)
+// keeps its resolution, as a lower one would look worse and gain nothing.
+// And a step down must pay: when the frames at the lower scale are not
+// clearly quicker than before it (on llvmpipe the scaling up can cost what
+// the pixels saved), the step is taken back and not tried again for a while.
+//
+// No GL here: the renderer hands it the time between drawn frames and the
+// time it waited for the GL, and draws the world at the scale it answers.
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +31,9 @@ class WorldScale {
   static constexpr double kSlow = 1.0 / 50;
   /// ...when they stay slow this many frames in a row.
   static constexpr int kSlowFrames = 30;
+  /// A frame waits for the GL when the renderer spends more than this share
+  /// of it (on average) waiting for the frame before to be drawn.
+  static constexpr double kFillShare = 0.2;
   /// Frames quicker than this raise it a step when they stay quick this many
   /// frames in a row (the scale lowered, the frame is much quicker than at
   /// the scale above, hence the wide margin).
@@ -30,6 +42,12 @@ class WorldScale {
   /// Longer gaps are stalls (a pause, a window being moved), not slow
   /// frames, and are not counted.
   static constexpr double kStall = 0.25;
+  /// After a step down, this many frames are timed at the new scale; unless
+  /// their average is at most kGain of the average before the step, the
+  /// step is taken back and no step down is tried for kRetryFrames frames.
+  static constexpr int kJudgeFrames = 60;
+  static constexpr double kGain = 0.9;
+  static constexpr int kRetryFrames = 1800;
 
   /// Reads the setting's text (null or empty: auto); false, with the
   /// setting left at auto, when the text is neither "auto" nor a number in
@@ -55,18 +73,29 @@ class WorldScale {
   /// Whether the GL draws in software; only then does auto lower the scale.
   void SetSoftware(bool software) { software_ = software; }
 
-  /// Called once a drawn frame with the seconds since the previous one;
-  /// returns the scale to draw this frame's world at.
-  float Frame(double seconds) {
+  /// Called once a drawn frame with the seconds since the previous one and
+  /// the seconds the previous one waited for the GL; returns the scale to
+  /// draw this frame's world at.
+  float Frame(double seconds, double waited) {
     if (!automatic_) return fixed_;
     if (!software_ || !(seconds >= 0) || seconds > kStall) return kSteps[step_];
-    average_ = average_ <= 0 ? seconds : average_ * 0.9 + seconds * 0.1;
-    slow_ = average_ > kSlow ? slow_ + 1 : 0;
+    if (!(waited >= 0)) waited = 0;
+    const bool first = average_ <= 0;
+    average_ = first ? seconds : average_ * 0.9 + seconds * 0.1;
+    waited_ = first ? waited : waited_ * 0.9 + waited * 0.1;
+    slow_ = average_ > kSlow && waited_ > kFillShare * average_ ? slow_ + 1 : 0;
     quick_ = average_ < kQuick ? quick_ + 1 : 0;
     constexpr int kLast = int(sizeof kSteps / sizeof kSteps[0]) - 1;
-    if (slow_ >= kSlowFrames && step_ < kLast) {
+    if (hold_ > 0) --hold_;
+    if (judging_ > 0 && --judging_ == 0 && average_ > before_ * kGain) {
+      --step_;
+      Restart();
+      hold_ = kRetryFrames;
+    } else if (slow_ >= kSlowFrames && step_ < kLast && judging_ == 0 && hold_ == 0) {
+      before_ = average_;
       ++step_;
       Restart();
+      judging_ = kJudgeFrames;
     } else if (quick_ >= kQuickFrames && step_ > 0) {
       --step_;
       Restart();
@@ -78,7 +107,7 @@ class WorldScale {
  private:
   void Restart() {
     slow_ = quick_ = 0;
-    average_ = 0;
+    average_ = waited_ = 0;
   }
 
   bool automatic_ = true;
@@ -86,5 +115,8 @@ class WorldScale {
   float fixed_ = 1;
   int step_ = 0;
   int slow_ = 0, quick_ = 0;
-  double average_ = 0;
+  double average_ = 0, waited_ = 0;
+  int judging_ = 0;  // frames left to time after a step down
+  int hold_ = 0;     // frames left before a step down may be tried again
+  double before_ = 0;
 };

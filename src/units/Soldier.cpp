@@ -1,5 +1,6 @@
 #include "units/Soldier.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/EffectTemplates.h"
@@ -84,13 +85,39 @@ const char* Soldier::CampTagOf(int campNumber) {
   }
 }
 
+Soldier::Clock::operator float() const {
+  if (owner_ && owner_->object())
+    if (const Marcher* m = Crowd::Of(*owner_->object())) return m->timer;
+  return own_;
+}
+
+Soldier::Clock& Soldier::Clock::operator=(float v) {
+  if (owner_ && owner_->object())
+    if (Marcher* m = Crowd::Of(*owner_->object())) {
+      m->timer = v;
+      return *this;
+    }
+  own_ = v;
+  return *this;
+}
+
 SceneObject* Soldier::ModelRef::get() const {
   if (owner_ && owner_->object()) owner_->object()->makeChildren();
   return made_.get();
 }
 
+std::unique_ptr<Component> Soldier::clone() const {
+  auto copy = std::make_unique<Soldier>(*this);
+  copy->m_timer.owner_ = copy.get();
+  copy->m_timer.own_ = m_timer;
+  if (const Marcher* m = object() ? Crowd::Of(*object()) : nullptr)
+    copy->lateStartChecked = (m->flags & kLateStartChecked) != 0;
+  return copy;
+}
+
 void Soldier::onCopied(const CopyMap& m) {
   model_ = nullptr;
+  m_timer.owner_ = this;
   yan = m.remap(yan);
   yan2 = m.remap(yan2);
   sodmodel.owner_ = this;
@@ -98,15 +125,18 @@ void Soldier::onCopied(const CopyMap& m) {
 }
 
 void Soldier::setRoad(const std::vector<int>& roadx) {
-  if (roadx.empty()) {
+  if (roadx.empty())
     Road.clear();
-    return;
-  }
-  if (Road.empty()) {
+  else if (Road.empty())
     Road = SharedRoad(roadx);
-    return;
+  else
+    Road.append(roadx.rbegin(), roadx.rend());
+  // A marching soldier walks as far as its road now goes.
+  if (Marcher* m = object() ? Crowd::Of(*object()) : nullptr) {
+    MarchRoute route = *m->route;
+    route.legs = std::min(static_cast<uint32_t>(Road.size()), route.pointCount);
+    Crowd::SetRoute(*m, route);
   }
-  Road.append(roadx.rbegin(), roadx.rend());
 }
 
 void Soldier::SetCamp(const std::string& camp1) {
@@ -231,6 +261,100 @@ void Soldier::Start() {
   }
   oneTime = 1.0f / moveSpeed;
   object()->setTag(CampTagOf(camp));
+  // Marches as a record of the crowd while nothing needs its own object.
+  marchedRoute_ = roadCenter;
+  MarchRoute route;
+  Crowd::Join(*this, kMarch, OwnWalk(route));
+}
+
+const Crowd::Kind Soldier::kMarch{&Soldier::MarchAll, &Soldier::LeftCrowd, &Soldier::GetAngle};
+
+Marcher Soldier::OwnWalk(MarchRoute& route) const {
+  const SharedList<Vec3>& points = object()->marching() ? marchedRoute_ : roadCenter;
+  route.points = points.begin();
+  route.pointCount = static_cast<uint32_t>(points.size());
+  route.legs = std::min(static_cast<uint32_t>(Road.size()), route.pointCount);
+  route.legTime = oneTime;
+  route.pace = moveSpeed / 100.0f;
+  route.lateStart = -0.15f / moveSpeed;
+  Marcher m;
+  m.local = object()->localPosition();
+  m.timer = m_timer.own_;
+  m.flags = lateStartChecked ? kLateStartChecked : 0;
+  m.route = &route;
+  return m;
+}
+
+void Soldier::LeftCrowd(Component& owner, const Marcher& m) {
+  auto& s = static_cast<Soldier&>(owner);
+  s.m_timer.own_ = m.timer;
+  s.lateStartChecked = (m.flags & kLateStartChecked) != 0;
+}
+
+void Soldier::MarchAll(Marcher* first, Marcher* last, float dt) {
+  // Out of a fight, or halted by the doll: each soldier's whole step.
+  if (!PlayerData::GetInstance().isfighting || GameData::GetInstance().isstop) {
+    for (Marcher* m = first; m != last; ++m) Crowd::Owner(*m)->Update(dt);
+    return;
+  }
+  // A few soldiers at a time: where each is bound this moment, then the
+  // moves (the soldiers do not depend on each other, and the processor
+  // works on several of them at once so).
+  constexpr std::ptrdiff_t kAhead = 8, kBatch = 16;
+  Vec3 targets[kBatch];
+  bool walks[kBatch];
+  for (Marcher* m = first; m < last; m += kBatch) {
+    const std::ptrdiff_t n = std::min(kBatch, last - m);
+    for (std::ptrdiff_t j = 0; j < n; ++j) {
+      if (last - (m + j) > kAhead) Crowd::Prefetch(m[j + kAhead]);
+      walks[j] = Target(m[j], dt, targets[j]);
+    }
+    for (std::ptrdiff_t j = 0; j < n; ++j)
+      if (walks[j]) Arrive(m[j], targets[j]);
+  }
+}
+
+bool Soldier::Walk(Marcher& m, float dt) {
+  Vec3 target;
+  if (!Target(m, dt, target)) return false;
+  Arrive(m, target);
+  return true;
+}
+
+bool Soldier::Target(Marcher& m, float dt, Vec3& target) {
+  // Side soldiers of a wave set off 0.05 s after the centre one. Only on the
+  // first walking step: with a frame time that divides the delay the timer
+  // comes back to exactly 0, and a second delay would follow, and another.
+  if (!(m.flags & kLateStartChecked)) {
+    m.flags |= kLateStartChecked;
+    if (m.timer == 0 && m.local != Vec3(0, 0, 0)) m.timer = m.route->lateStart;
+  }
+  m.timer += dt;
+  const MarchRoute& r = *m.route;
+  // Neither a road nor a route, or the end of either: the soldier stands.
+  if (m.timer < 0 || r.legs == 0) return false;
+  // The leg walked now (a whole part: for a quotient of at least 0 the
+  // conversion itself, without the library's floor).
+  const float legs = m.timer / r.legTime;
+  const int k = legs >= 0 ? static_cast<int>(legs) : static_cast<int>(std::floor(legs));
+  if (k >= static_cast<int>(r.legs)) return false;
+  m.leg = static_cast<uint32_t>(k);
+  // Movement per hundredth of a second along leg k (none past the last point).
+  const Vec3* p = r.points;
+  const Vec3 step =
+      k < static_cast<int>(r.pointCount) - 1 ? (p[k + 1] - p[k]) * r.pace : Vec3(0, 0, 0);
+  target = p[k] + step * FmodNear(m.timer * 100.0f, r.legTime * 100.0f, k);
+  return true;
+}
+
+void Soldier::Arrive(Marcher& m, const Vec3& target) {
+  const Vec3 delta = Crowd::MoveToward(m, target);
+  Crowd::Face(m, delta.z, delta.x);
+}
+
+void Soldier::Halt() {
+  isstop = true;
+  Crowd::Leave(*object());
 }
 
 void Soldier::Update(float dt) {
@@ -239,7 +363,7 @@ void Soldier::Update(float dt) {
     return;
   }
   GameData& game = GameData::GetInstance();
-  if (game.isstop) isstop = true;
+  if (game.isstop && !isstop) Halt();
   if (isstop) {
     if (game.isdes) {
       StartSequence(CreatYan(yan2));
@@ -247,26 +371,27 @@ void Soldier::Update(float dt) {
     }
     return;
   }
-  // Side soldiers of a wave set off 0.05 s after the centre one. Only on the
-  // first walking step: with a frame time that divides the delay the timer
-  // comes back to exactly 0, and a second delay would follow, and another.
-  if (!lateStartChecked) {
-    lateStartChecked = true;
-    if (m_timer == 0 && object()->localPosition() != Vec3(0, 0, 0)) m_timer = -0.15f / moveSpeed;
+  if (Marcher* m = Crowd::Of(*object())) {
+    Walk(*m, dt);
+    return;
   }
-  m_timer += dt;
-  if (m_timer < 0 || Road.empty()) return;
-
-  const int k = static_cast<int>(std::floor(m_timer / oneTime));
-  if (k >= static_cast<int>(Road.size()) || k >= static_cast<int>(roadCenter.size())) return;
-  const Vec3 step = FrameMovement(k);
-  const Vec3 target = roadCenter[k] + step * std::fmod(m_timer * 100.0f, oneTime * 100.0f);
-  const Vec3 delta = target - object()->position();
-  // Many soldiers march at once: leave unchanged transforms untouched.
-  const Vec3 facing(0, GetAngle(delta.z, delta.x), 0);
+  // Outside the crowd: the same walk on the soldier's own numbers, then the
+  // heading and the place onto its object (many soldiers march at once:
+  // unchanged transforms are left untouched).
+  MarchRoute route;
+  Marcher m = OwnWalk(route);
+  Vec3 target;
+  const bool walks = Target(m, dt, target);
+  m_timer.own_ = m.timer;
+  lateStartChecked = (m.flags & kLateStartChecked) != 0;
+  if (!walks) return;
+  MarchFrame frame = Crowd::FrameFor(*object());
+  m.frame = &frame;
+  Arrive(m, target);
+  const Vec3 facing(0, GetAngle(m.faceX, m.faceY), 0);
   if (StandIn* look = object()->standIn()) look->turn = facing;
   if (model_ && model_->localEulerAngles() != facing) model_->setLocalEulerAngles(facing);
-  if (delta != Vec3(0, 0, 0)) object()->translate(delta);
+  if (m.flags & Marcher::kPlaceStale) object()->setLocalPosition(m.local);
 }
 
 void Soldier::OnTriggerEnter(SceneObject* other) {
@@ -296,7 +421,7 @@ void Soldier::OnTriggerEnter(SceneObject* other) {
     return;
   }
   if (other->tag() == "Obstacle") {
-    isstop = true;
+    Halt();
     return;
   }
   if (Contains(name, "shell")) return;
@@ -320,6 +445,7 @@ Sequence Soldier::CreatYan(ObjectRef tmpl) {
 }
 
 Sequence Soldier::DestroyYan() {
+  Crowd::Leave(*object());
   if (StandIn* look = object()->standIn()) look->shown = false;
   if (!object()->childrenPending() && sodmodel) sodmodel->setActive(false);
   Road.clear();

@@ -13,6 +13,12 @@
 // it dyes a tile it copies the dye effects onto itself as the child "yan_2",
 // with hidden children "ranse_0".."ranse_3" (camps 1..4), each with an
 // Animator that plays the state "ranse_0".
+//
+// While it walks, a soldier marches in the crowd (Crowd.h): its clock, route
+// and place live in one record stepped with all the others (MarchAll), and
+// its object and this component are touched only when something happens to
+// it. It leaves the crowd when it halts, dyes, goes, or something asks for
+// its children; then Update walks it on its own numbers, the same way.
 
 #include <string>
 #include <vector>
@@ -22,6 +28,10 @@
 
 class Soldier : public ComponentOf<Soldier> {
  public:
+  /// Two soldiers of one camp do nothing when they meet or part
+  /// (OnTriggerEnter returns at once, and there is no OnTriggerExit), so the
+  /// contact step keeps no pair of them.
+  static constexpr bool kKinUnheard = true;
   /// Effect left where two soldiers of different camps meet.
   ObjectRef yan;
   /// Effect left where a halted soldier is cleared by the boss doll's laser.
@@ -58,23 +68,46 @@ class Soldier : public ComponentOf<Soldier> {
   };
   ModelRef sodmodel;
   /// World points passed, one per Road entry (the first is the spawn point);
-  /// shared by the soldiers of a stream that walk the same lane.
+  /// shared by the soldiers of a stream that walk the same lane. A soldier
+  /// that marches keeps walking the points it started with.
   SharedList<Vec3> roadCenter;
   /// Seconds walked so far (negative while a side soldier waits its turn).
-  float m_timer = 0;
+  /// It reads and writes like a float; while the soldier marches, its
+  /// record in the crowd holds it.
+  class Clock {
+   public:
+    Clock() = default;
+    Clock(const Clock& other) : own_(other.own_) {}  // the owner sets owner_
+    Clock& operator=(const Clock& other) { return *this = float(other); }
+    Clock& operator=(float v);
+    Clock& operator+=(float v) { return *this = float(*this) + v; }
+    operator float() const;
+
+   private:
+    friend class Soldier;
+    Soldier* owner_ = nullptr;
+    float own_ = 0;  // the value while the soldier is not in the crowd
+  };
+  Clock m_timer;
   /// The soldier stands still for good (obstacle or the doll's stop switch).
   bool isstop = false;
   /// Whether the late start of a side soldier has been looked at (once, on
   /// its first walking step).
   bool lateStartChecked = false;
 
-  Soldier() { sodmodel.owner_ = this; }
+  Soldier() {
+    sodmodel.owner_ = this;
+    m_timer.owner_ = this;
+  }
 
   void Start() override;
   void Update(float dt) override;
   void OnTriggerEnter(SceneObject* other) override;
   void OnChildrenMade() override;
   void onCopied(const CopyMap& m) override;
+  /// A copy walks on from where this soldier is (its record's numbers when
+  /// it marches).
+  std::unique_ptr<Component> clone() const override;
 
   /// Appends the path finder's list (goal first) in walking order; an empty
   /// list empties the road.
@@ -109,6 +142,26 @@ class Soldier : public ComponentOf<Soldier> {
   Sequence DestroyYan();
 
  private:
+  // The owner's bit of a soldier's record: lateStartChecked.
+  static constexpr uint32_t kLateStartChecked = 1;
+  // The crowd's step of a run of marching soldiers, and where a soldier that
+  // leaves it takes its numbers back.
+  static void MarchAll(Marcher* first, Marcher* last, float dt);
+  static void LeftCrowd(Component& owner, const Marcher& m);
+  static const Crowd::Kind kMarch;
+  // One walking step of a record: the late start, the clock, and the move
+  // toward this moment's point of the route with the heading it gives.
+  // False when the soldier did not walk (waiting, no road, arrived).
+  static bool Walk(Marcher& m, float dt);
+  // The first half of Walk: the late start, the clock and this moment's
+  // point of the route; false when the soldier does not walk.
+  static bool Target(Marcher& m, float dt, Vec3& target);
+  // The second half: the move toward the point and its heading.
+  static void Arrive(Marcher& m, const Vec3& target);
+  // The walk as this soldier's own numbers, on a route filled in here.
+  Marcher OwnWalk(MarchRoute& route) const;
+  // Halts for good (isstop) and leaves the crowd.
+  void Halt();
   // Puts the camp's skin model under "Model", turned to the heading.
   void Dress();
   // The "Model" child once the soldier's children are made (they live as
@@ -116,4 +169,6 @@ class Soldier : public ComponentOf<Soldier> {
   SceneObject* model_ = nullptr;
   // The skin chosen by SetCamp, to wear once the children are made.
   std::string skinPath_;
+  // The route points a marching soldier walks (its record reads them).
+  SharedList<Vec3> marchedRoute_;
 };

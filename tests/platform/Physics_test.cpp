@@ -311,6 +311,26 @@ TEST_F(PhysicsTest, RaycastReturnsNearestHitOnLayerWithinDistance) {
   EXPECT_EQ(Physics::Raycast({{3, 0, 0}, {0, 0, 1}}, 100), nullptr);
   hidden->setActive(true);
   EXPECT_EQ(Physics::Raycast(ray, 100)->name(), "hidden");
+
+  // Shapes at rest in the contact table after some steps, then moved (one
+  // through its parent) or resized before the next step: the ray meets them
+  // where they are now.
+  SceneObject* holder = Scene::Current().CreateObject("holder");
+  SceneObject* child = Box("child", {0, 0, 0});
+  child->setParent(holder);
+  holder->setLocalPosition({20, 0, 0});
+  SceneObject* grown = Box("grown", {-20, 0, 0}, {0.2f, 0.2f, 0.2f});
+  driver.Frames(3);
+  const Ray down{{20, 5, 0}, {0, -1, 0}};
+  ASSERT_NE(Physics::Raycast(down, 100), nullptr);
+  EXPECT_EQ(Physics::Raycast(down, 100)->name(), "child");
+  holder->setLocalPosition({30, 0, 0});
+  EXPECT_EQ(Physics::Raycast(down, 100), nullptr);
+  EXPECT_EQ(Physics::Raycast({{30, 5, 0}, {0, -1, 0}}, 100), child);
+  const Ray beside{{-19.5f, 5, 0}, {0, -1, 0}};
+  EXPECT_EQ(Physics::Raycast(beside, 100), nullptr);
+  grown->addShape()->size = {2, 2, 2};
+  EXPECT_EQ(Physics::Raycast(beside, 100), grown);
 }
 
 TEST_F(PhysicsTest, CameraRoundTripWithTiltedCamera) {

@@ -1,6 +1,7 @@
 // The world's resolution setting: what TINTWAR_WORLD_SCALE accepts, and how
 // the automatic setting steps down while frames run long on a software GL
-// and back up once they are quick, without reacting to a single stall.
+// because of the GL's own work, takes back a step that gains nothing, and
+// goes back up once frames are quick, without reacting to a single stall.
 
 #include "sdl/WorldScale.h"
 
@@ -29,24 +30,78 @@ TEST(WorldScale, ReadsTheSetting) {
   }
 }
 
-/// Feeds `frames` frames of `seconds` each; returns the last scale.
-float Feed(WorldScale& s, int frames, double seconds) {
+// A machine whose frame takes `cpu` seconds of the CPU's own work plus the
+// GL's `gl` at full resolution, which falls with the pixels drawn; `blit` is
+// what scaling a smaller world up costs the GL. The renderer waits for the
+// GL's part. Runs `frames` frames, each at the scale the one before chose,
+// and returns the last scale.
+struct Machine {
+  double cpu, gl, blit = 0;
+};
+float Play(WorldScale& s, int frames, Machine m) {
   float scale = s.scale();
-  for (int i = 0; i < frames; ++i) scale = s.Frame(seconds);
+  for (int i = 0; i < frames; ++i) {
+    const double gl = m.gl * scale * scale + (scale < 1 ? m.blit : 0);
+    scale = s.Frame(m.cpu + gl, gl);
+  }
   return scale;
 }
 
 TEST(WorldScale, AutomaticStepsDownWhileFramesRunLongAndUpWhenQuick) {
   WorldScale s;
   s.SetSoftware(true);
-  EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 60), 1.0f);  // on time: full resolution
-  EXPECT_FLOAT_EQ(Feed(s, 10, 1.0 / 20), 1.0f);   // a few slow frames are not enough
-  EXPECT_FLOAT_EQ(Feed(s, 40, 1.0 / 20), 0.75f);
-  EXPECT_FLOAT_EQ(Feed(s, 40, 1.0 / 20), 0.5f);
-  EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 20), 0.5f);   // the lowest step
-  EXPECT_FLOAT_EQ(Feed(s, 200, 1.0 / 100), 0.5f);  // fine, but not quick enough to go up
-  EXPECT_FLOAT_EQ(Feed(s, 300, 1.0 / 200), 0.75f);
-  EXPECT_FLOAT_EQ(Feed(s, 300, 1.0 / 200), 1.0f);
+  const Machine onTime{0.008, 0.008}, crowded{0.01, 0.05}, calm{0.008, 0.004}, idle{0.002, 0.002};
+  EXPECT_FLOAT_EQ(Play(s, 200, onTime), 1.0f);
+  EXPECT_FLOAT_EQ(Play(s, 10, crowded), 1.0f);  // a few slow frames are not enough
+  EXPECT_FLOAT_EQ(Play(s, 60, crowded), 0.75f);
+  EXPECT_FLOAT_EQ(Play(s, 200, crowded), 0.5f);  // 38 ms at 75 %: a step further
+  EXPECT_FLOAT_EQ(Play(s, 400, crowded), 0.5f);  // the lowest step
+  EXPECT_FLOAT_EQ(Play(s, 400, calm), 0.5f);     // fine, but not quick enough to go up
+  EXPECT_FLOAT_EQ(Play(s, 300, idle), 0.75f);
+  EXPECT_FLOAT_EQ(Play(s, 300, idle), 1.0f);
+}
+
+TEST(WorldScale, AStepThatGainsNothingIsTakenBackAndTriedLater) {
+  // Scaling the world up costs the GL about what the pixels saved.
+  WorldScale s;
+  s.SetSoftware(true);
+  const Machine costlyBlit{0.01, 0.04, 0.02};
+  EXPECT_FLOAT_EQ(Play(s, 40, costlyBlit), 0.75f);
+  EXPECT_FLOAT_EQ(Play(s, WorldScale::kJudgeFrames, costlyBlit), 1.0f);
+  EXPECT_FLOAT_EQ(Play(s, WorldScale::kRetryFrames - 100, costlyBlit), 1.0f);
+  // Much later a crowd makes fewer pixels pay: it tries again and keeps it.
+  EXPECT_FLOAT_EQ(Play(s, 400, {0.01, 0.05, 0.0}), 0.5f);
+}
+
+TEST(WorldScale, LongFramesOfTheCpusOwnWorkKeepTheResolution) {
+  // A big army stepped and walked: the frames are long, but the renderer
+  // hardly waits for the GL, and fewer pixels would save nothing.
+  struct Case {
+    double glShare;
+    float scale;
+  };
+  const Case cases[] = {{0, 1.0f}, {0.1, 1.0f}, {0.3, 0.75f}, {0.9, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glShare);
+    WorldScale s;
+    s.SetSoftware(true);
+    EXPECT_FLOAT_EQ(Play(s, 400, {(1 - c.glShare) / 20, c.glShare / 20}), c.scale);
+  }
+  // The GL starts to hold the frames back in the middle of a slow stretch:
+  // counted from then on.
+  WorldScale s;
+  s.SetSoftware(true);
+  EXPECT_FLOAT_EQ(Play(s, 100, {1.0 / 20, 0}), 1.0f);
+  EXPECT_FLOAT_EQ(Play(s, 40, {1.0 / 40, 1.0 / 40}), 0.75f);
+}
+
+/// Feeds `frames` frames of `seconds` each, of which the renderer waited
+/// `waited` for the GL (by default half); returns the last scale.
+float Feed(WorldScale& s, int frames, double seconds, double waited = -1) {
+  if (waited < 0) waited = seconds / 2;
+  float scale = s.scale();
+  for (int i = 0; i < frames; ++i) scale = s.Frame(seconds, waited);
+  return scale;
 }
 
 TEST(WorldScale, StallsHardwareGlAndAFixedScaleChangeNothing) {

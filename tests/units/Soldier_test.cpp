@@ -382,6 +382,49 @@ TEST_F(SoldierContactTest, ContactRulesByWhatIsTouched) {
   EXPECT_EQ(f.Count(200), 1);
 }
 
+// A soldier marches as a record of the crowd; one whose parts were asked for
+// walks on its own object. Both must walk the very same way: same place to
+// the bit every frame, same clock, same heading, same end.
+TEST_F(SoldierContactTest, InTheCrowdOrOnItsOwnASoldierWalksTheSame) {
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:9,2:00,2:00,2:00,3:5"})));
+  PlayerData::GetInstance().isgrounddying = true;
+  for (int node : {100, 200, 300}) f.At(node)->setTag("Our");
+  f.StartFight();
+  SceneObject* sender = f.At(0);
+  auto send = [sender](const Vec3& lane) {
+    SceneObject* o = Scene::Current().Instantiate(Resources::Template("Prefabs/Soldier"), sender);
+    Soldier* s = o->getComponent<Soldier>();
+    s->setRoad({400, 300, 200, 100, 0});
+    s->SetCamp("Our");
+    o->setLocalPosition(lane);
+    return ObjectRef(o);
+  };
+  for (const Vec3 lane : {Vec3(0, 0, 0), Vec3(0, 0, 0.25f)}) {
+    SCOPED_TRACE(lane.z);
+    ObjectRef crowd = send(lane), own = send(lane);
+    ASSERT_TRUE(own->findChild("Model"));  // its parts made: it cannot march as a record
+    f.driver.Frame();
+    ASSERT_TRUE(crowd->marching());
+    ASSERT_FALSE(own->marching());
+    Soldier* c = crowd->getComponent<Soldier>();
+    Soldier* o = own->getComponent<Soldier>();
+    int frames = 0;
+    while (crowd && own && frames < 200) {
+      const std::string when = "frame " + std::to_string(frames);
+      EXPECT_EQ(crowd->position().x, own->position().x) << when;
+      EXPECT_EQ(crowd->position().z, own->position().z) << when;
+      EXPECT_EQ(float(c->m_timer), float(o->m_timer)) << when;
+      EXPECT_EQ(crowd->standIn()->turn, own->findChild("Model")->localEulerAngles()) << when;
+      f.driver.Frame();
+      ++frames;
+    }
+    EXPECT_FALSE(crowd) << "arrived and went";
+    EXPECT_FALSE(own) << "in the same frame";
+    EXPECT_GT(frames, 60);
+  }
+  EXPECT_EQ(f.Count(400), 1);
+}
+
 TEST_F(SoldierContactTest, EndOfFightRemovesSoldiers) {
   ASSERT_TRUE(f.Load(LevelFixture::Level({"2:3,0,0,0,3:5"})));
   f.StartFight();
