@@ -104,8 +104,14 @@ class CrowdTable {
     const Marcher& m = walk_[i];
     const Touch& t = touch_[i];
     if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) return false;
+    boxOf(m, t, Crowd::MoveEpoch(), out);
+    return true;
+  }
+  /// The world box of a record that takes part in contacts, its frame
+  /// brought up to `epoch` first.
+  void boxOf(const Marcher& m, const Touch& t, long epoch, WorldShape& out) const {
     MarchFrame& f = *m.frame;
-    if (f.moveEpoch != Crowd::MoveEpoch()) Crowd::RefreshFrame(f);
+    if (f.moveEpoch != epoch) Crowd::RefreshFrame(f);
     if (f.boxShape != t.shape) shapeInFrame(f, t.shape);
     const Vec3 p = m.seen == f.version ? m.world : Crowd::Place(f, m.local);
     // As MakeWorldShape works it out, with the parts that depend on the
@@ -117,7 +123,6 @@ class CrowdTable {
       out.mx[k] = c + f.boxHalf[k];
     }
     out.sphere = f.boxSphere;
-    return true;
   }
 
   // Small lists of slots.

@@ -161,19 +161,8 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
         b.kind = Boxed::kNone;
         continue;
       }
-      // The box, as CrowdTable::box works it out.
-      MarchFrame& f = *m.frame;
-      if (f.moveEpoch != epoch) Crowd::RefreshFrame(f);
-      if (f.boxShape != t.shape) crowd.shapeInFrame(f, t.shape);
-      const Vec3 p = m.seen == f.version ? m.world : Crowd::Place(f, m.local);
       WorldShape& w = b.w;
-      const float pos[3] = {p.x, p.y, p.z};
-      for (int k = 0; k < 3; ++k) {
-        const float c = pos[k] + f.boxOffset[k];
-        w.mn[k] = c - f.boxHalf[k];
-        w.mx[k] = c + f.boxHalf[k];
-      }
-      w.sphere = f.boxSphere;
+      crowd.boxOf(m, t, epoch, w);
       const bool bounded = w.mn[0] > -far && w.mx[0] < far && w.mn[2] > -far && w.mx[2] < far;
       if (!bounded) {
         b.kind = Boxed::kLarge;
