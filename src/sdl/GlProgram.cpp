@@ -43,3 +43,9 @@ GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
   }
   return p;
 }
+
+const char* const kVertexColourFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";

@@ -16,12 +16,6 @@ void main() {
 }
 )";
 
-const char* kMergedFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
 }  // namespace
 
 bool MergedBatch::Init(std::string& error, const MergedBatch* like) {
@@ -29,7 +23,7 @@ bool MergedBatch::Init(std::string& error, const MergedBatch* like) {
     program_ = like->program_;
     uViewProj_ = like->uViewProj_;
   } else {
-    program_ = LinkProgram(kMergedVertex, kMergedFragment, error);
+    program_ = LinkProgram(kMergedVertex, kVertexColourFragment, error);
     if (!program_) return false;
     uViewProj_ = gl.GetUniformLocation(program_, "uViewProj");
   }

@@ -40,12 +40,6 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
 // Below these on-screen radii (pixels) a model uses its far version, or its
 // middle one.
 constexpr float kFarPixels = 24.0f;
@@ -60,7 +54,7 @@ constexpr size_t kMergeMinInstances = 8;
 }  // namespace
 
 bool WorldPass::Init(std::string& error) {
-  meshProgram_ = LinkProgram(kMeshVertex, kMeshFragment, error);
+  meshProgram_ = LinkProgram(kMeshVertex, kVertexColourFragment, error);
   if (!meshProgram_) return false;
   uViewProj_ = gl.GetUniformLocation(meshProgram_, "uViewProj");
   uLightDir_ = gl.GetUniformLocation(meshProgram_, "uLightDir");
