@@ -373,12 +373,18 @@ bool CrowdTable::endOfFrame(std::vector<Component*>& stepping) {
   leftList_.clear();
   if (buried_ * 8 > walk_.size() || buried_ == walk_.size()) compact();
   if (returning.empty()) return false;
-  // Back into the per-frame steps, in component order.
+  // Back into the per-frame steps, in component order. They left in the
+  // order things happened to them (a contact's pair order, a handler's), not
+  // in component order, and the merge needs both halves sorted: a pair that
+  // stayed out of order would let run() step the records between them ahead
+  // of the components they follow.
+  auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
   for (Component* c : returning) c->marching_ = false;
+  std::sort(returning.begin(), returning.end(), byOrder);
   const size_t mid = stepping.size();
   stepping.insert(stepping.end(), returning.begin(), returning.end());
   std::inplace_merge(stepping.begin(), stepping.begin() + std::ptrdiff_t(mid), stepping.end(),
-                     [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+                     byOrder);
   return true;
 }
 

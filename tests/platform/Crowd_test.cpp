@@ -228,6 +228,35 @@ TEST_F(CrowdTest, StepsKeepTheOrderOfTheComponents) {
   EXPECT_EQ(journal, (std::vector<std::string>{"p3"}));
 }
 
+// Marchers that leave the crowd in one frame come back to the per-frame
+// steps in their places, whatever order they left in (a contact step lets
+// them go in its pair order): a component between two of them still sees
+// the records after it unmoved.
+TEST_F(CrowdTest, MarchersThatLeaveTogetherComeBackInTheirPlaces) {
+  const std::vector<std::string> order{"p1", "m1", "m2", "p2", "m3", "p3", "m4"};
+  const std::vector<std::vector<std::string>> leaveOrders = {
+      {"m1", "m2"}, {"m2", "m1"}, {"m4", "m1"}, {"m4", "m3", "m1"}, {"m3", "m4", "m2", "m1"}};
+  for (const auto& leaving : leaveOrders) {
+    std::string what;
+    for (const std::string& name : leaving) what += name + " ";
+    SCOPED_TRACE("leaving " + what);
+    Scene::Reset();
+    SceneObject* holder = Scene::Current().CreateObject("holder");
+    for (const std::string& name : order)
+      if (name[0] == 'p')
+        holder->addComponent<Probe>()->name = name;
+      else
+        MakeWalker(name, holder, true);
+    driver.Frame();
+    for (const std::string& name : leaving) Crowd::Leave(*holder->findChild(name));
+    for (int frame = 0; frame < 3; ++frame) {
+      journal.clear();
+      driver.Frame();
+      EXPECT_EQ(journal, order) << "frame " << frame;
+    }
+  }
+}
+
 TEST_F(CrowdTest, AMarcherThatGoesOrLosesItsOwnerIsStepppedNoMore) {
   SceneObject* gone = MakeWalker("gone", nullptr, true);
   SceneObject* orphan = MakeWalker("orphan", nullptr, true);
