@@ -1,11 +1,12 @@
 // Golden runs: the player bot plays each of levels 1 to 10 from a fresh store
-// with a few seeds, and the digest of every run's event trace must match the
-// one committed in tests/golden/traces.txt. Any change to the engine, the
-// game's rules, the levels or the bot that alters a run shows here.
+// with a few seeds, and a few more games of later levels, and the digest of
+// every run's event trace must match the one committed in
+// tests/golden/traces.txt. Any change to the engine, the game's rules, the
+// levels or the bot that alters a run shows here.
 //
 // A change that is meant to alter the runs (a rule mended, a level retuned)
 // rewrites the table on purpose:
-//   TINTWAR_GOLDEN_UPDATE=1 build/test/tintwar_tests --gtest_filter='GoldenTrace*'
+//   TINTWAR_GOLDEN_UPDATE=1 build/test/tintwar_tests --gtest_filter='*GoldenTrace*'
 // and says why in its commit.
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/HeadlessGame.h"
@@ -28,6 +31,17 @@ namespace {
 
 const char* const kTable = TINTWAR_SOURCE_DIR "/tests/golden/traces.txt";
 constexpr int kSeeds[] = {1, 2, 3};
+
+struct Game {
+  int level, seed;
+};
+// Games in which the bot's pointer once met something else than before
+// while the game's rules stayed as they were: a marching soldier's box in
+// front of a building, because the soldiers' records were stepped ahead of
+// the building's press test. Found by playing every level with 40 seeds;
+// the first ten levels with three seeds did not show it.
+constexpr Game kWatched[] = {{8, 10}, {13, 9}, {30, 20}, {50, 8}, {86, 16}};
+void PrintTo(const Game& g, std::ostream* os) { *os << "level " << g.level << " seed " << g.seed; }
 
 struct GoldenRun {
   uint64_t digest = 0;
@@ -48,8 +62,11 @@ std::string Key(int level, int seed) {
   return "level " + std::to_string(level) + " seed " + std::to_string(seed);
 }
 
-std::map<std::string, GoldenRun> ReadTable() {
-  std::map<std::string, GoldenRun> table;
+// Rows by level, then seed.
+using Table = std::map<std::pair<int, int>, GoldenRun>;
+
+Table ReadTable() {
+  Table table;
   std::ifstream in(kTable);
   std::string line;
   while (std::getline(in, line)) {
@@ -58,31 +75,28 @@ std::map<std::string, GoldenRun> ReadTable() {
     unsigned long long digest = 0;
     size_t lines = 0;
     if (std::sscanf(line.c_str(), "%d %d %llx %zu", &level, &seed, &digest, &lines) == 4)
-      table[Key(level, seed)] = GoldenRun{digest, lines};
+      table[{level, seed}] = GoldenRun{digest, lines};
   }
   return table;
 }
 
-// With TINTWAR_GOLDEN_UPDATE set, each level's test writes its rows back into
-// the table (the other rows are kept).
+// With TINTWAR_GOLDEN_UPDATE set, each test writes its rows back into the
+// table (the other rows are kept).
 void UpdateTable(int level, const std::map<int, GoldenRun>& runs) {
   static std::mutex lock;
   std::lock_guard<std::mutex> hold(lock);
-  std::map<std::string, GoldenRun> table = ReadTable();
-  for (const auto& [seed, run] : runs) table[Key(level, seed)] = run;
+  Table table = ReadTable();
+  for (const auto& [seed, run] : runs) table[{level, seed}] = run;
   std::ofstream out(kTable, std::ios::trunc);
   out << "# level seed digest lines: the player bot's event trace of one level from a fresh\n"
          "# store (FNV-1a 64 of the lines). Rewritten by TINTWAR_GOLDEN_UPDATE=1; see\n"
          "# tests/app/GoldenTrace_test.cpp.\n";
-  for (int l = 1; l <= 10; ++l)
-    for (int s : kSeeds) {
-      auto it = table.find(Key(l, s));
-      if (it == table.end()) continue;
-      char row[96];
-      std::snprintf(row, sizeof row, "%d %d %016llx %zu\n", l, s,
-                    static_cast<unsigned long long>(it->second.digest), it->second.lines);
-      out << row;
-    }
+  for (const auto& [game, run] : table) {
+    char row[96];
+    std::snprintf(row, sizeof row, "%d %d %016llx %zu\n", game.first, game.second,
+                  static_cast<unsigned long long>(run.digest), run.lines);
+    out << row;
+  }
 }
 
 GoldenRun PlayLevel(int level, int seed) {
@@ -105,19 +119,15 @@ GoldenRun PlayLevel(int level, int seed) {
   return run;
 }
 
-class GoldenTrace : public ::testing::TestWithParam<int> {};
-
-TEST_P(GoldenTrace, BotRunsMatchTheCommittedDigests) {
-  const int level = GetParam();
-  std::map<int, GoldenRun> runs;
-  for (int seed : kSeeds) runs[seed] = PlayLevel(level, seed);
+// Checks one level's runs against the table (or rewrites their rows).
+void ExpectCommitted(int level, const std::map<int, GoldenRun>& runs) {
   if (std::getenv("TINTWAR_GOLDEN_UPDATE")) {
     UpdateTable(level, runs);
     GTEST_SKIP() << "golden table rewritten for level " << level;
   }
-  const std::map<std::string, GoldenRun> table = ReadTable();
+  const Table table = ReadTable();
   for (const auto& [seed, run] : runs) {
-    auto it = table.find(Key(level, seed));
+    auto it = table.find({level, seed});
     ASSERT_NE(it, table.end()) << Key(level, seed) << " is not in " << kTable;
     char got[32];
     std::snprintf(got, sizeof got, "%016llx", static_cast<unsigned long long>(run.digest));
@@ -127,9 +137,31 @@ TEST_P(GoldenTrace, BotRunsMatchTheCommittedDigests) {
   }
 }
 
+class GoldenTrace : public ::testing::TestWithParam<int> {};
+
+TEST_P(GoldenTrace, BotRunsMatchTheCommittedDigests) {
+  const int level = GetParam();
+  std::map<int, GoldenRun> runs;
+  for (int seed : kSeeds) runs[seed] = PlayLevel(level, seed);
+  ExpectCommitted(level, runs);
+}
+
+class GoldenTraceGame : public ::testing::TestWithParam<Game> {};
+
+TEST_P(GoldenTraceGame, BotRunMatchesTheCommittedDigest) {
+  const Game g = GetParam();
+  ExpectCommitted(g.level, {{g.seed, PlayLevel(g.level, g.seed)}});
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, GoldenTrace, ::testing::Range(1, 11),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Level" + std::to_string(info.param);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Watched, GoldenTraceGame, ::testing::ValuesIn(kWatched),
+                         [](const ::testing::TestParamInfo<Game>& info) {
+                           return "Level" + std::to_string(info.param.level) + "Seed" +
+                                  std::to_string(info.param.seed);
                          });
 
 }  // namespace
