@@ -39,8 +39,9 @@ struct Game {
 // while the game's rules stayed as they were: a marching soldier's box in
 // front of a building, because the soldiers' records were stepped ahead of
 // the building's press test. Found by playing every level with 40 seeds;
-// the first ten levels with three seeds did not show it.
-constexpr Game kWatched[] = {{8, 10}, {13, 9}, {30, 20}, {50, 8}, {86, 16}};
+// the first ten levels with three seeds did not show it. (30/20 and 50/8
+// showed it too, but are long games: seconds each under the sanitizers.)
+constexpr Game kWatched[] = {{8, 10}, {13, 9}, {86, 16}};
 void PrintTo(const Game& g, std::ostream* os) { *os << "level " << g.level << " seed " << g.seed; }
 
 struct GoldenRun {
