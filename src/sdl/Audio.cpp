@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -14,6 +16,39 @@
 #include "sdl/MixerLibrary.h"
 
 namespace {
+
+#ifndef __EMSCRIPTEN__
+// ALSA's library writes its own lines to the terminal when it finds no
+// device ("ALSA lib pcm.c:... Unknown PCM default", eight of them), before
+// the game says once that it runs silent. They go to the designers' verbose
+// lines instead. Where SDL uses ALSA the library is in the process already.
+void AlsaLine(const char* file, int line, const char*, int, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Log::Detail(std::string("audio: ALSA ") + (file ? file : "?") + ":" + std::to_string(line) +
+              ": " + text);
+}
+
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = SDL_LoadObject("libasound.so.2");
+  if (!alsa) {
+    SDL_ClearError();
+    return;
+  }
+  // (A function pointer from the object's address, as dlsym hands it out.)
+  if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+    set(&AlsaLine);
+  // The library stays loaded until the process ends.
+}
+#endif
 
 /// A clip converted once to the device's format.
 struct CachedClip {
@@ -146,6 +181,9 @@ bool Audio::Open() {
     Log::Info("audio: " + error + "; the game runs silent");
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  QuietAlsa();
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mixer().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     Log::Info(std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent");
     return false;
