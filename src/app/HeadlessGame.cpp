@@ -11,6 +11,7 @@
 #include "flow/GameManage.h"
 #include "flow/GameReset.h"
 #include "flow/PlayerData.h"
+#include "map/MapScripts.h"
 #include "platform/AtomicFile.h"
 #include "units/EnemySquar.h"
 #include "units/OurSquar.h"
@@ -25,6 +26,9 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options)
   if (!options.trace.empty()) traceOpen_ = Trace::Open(options.trace);
   if (!options.keepContent || !Resources::Has("Material/Our")) LoadHeadlessContent();
   refs_ = BuildGameScene(options.level);
+  for (SceneObject* slot : {refs_.slot1, refs_.slot2})
+    if (MapScripts* scripts = slot ? slot->getComponent<MapScripts>() : nullptr)
+      scripts->walls = options.walls;
   if (options.autoplay) bot_ = std::make_unique<PlayerBot>(driver_, options.bot, options.seed);
 }
 

@@ -46,6 +46,10 @@ struct HeadlessOptions {
   /// game of the process that asks for this and kept for the later ones
   /// (Resources::KeepThroughClear); making it takes longer than a short game.
   bool keepContent = false;
+  /// The wall bands around the map are built. Nothing in play sees them
+  /// (MapScripts::walls), so a game that is only played may do without:
+  /// the same frames, a tenth of the scene objects.
+  bool walls = true;
 };
 
 struct LevelResult {

@@ -209,7 +209,7 @@ PlayerBot::Plan PlayerBot::Choose() const {
   }
   if (own.empty() || foreign.empty()) return plan;
 
-  AStar& astar = AStar::GetInstance();
+  CheckGrid();
   auto busy = [](SceneObject* b) {
     const OurSquar* squar = b->getComponent<OurSquar>();
     return !squar || squar->OutSoldier;
@@ -227,7 +227,7 @@ PlayerBot::Plan PlayerBot::Choose() const {
     // A patient player lets a building fill up before it attacks with it.
     const bool mayAttack = !strength.waitForFull || static_cast<float>(troops) >= ownLimit - 1;
     for (SceneObject* t : foreign) {
-      std::vector<int> path = astar.FindPath(NodeIdOf(*s), NodeIdOf(*t));
+      const std::vector<int>& path = PathBetween(NodeIdOf(*s), NodeIdOf(*t));
       if (path.size() < 2) continue;
       const int count = SeenCount(t);
       const int cost = SaturatingAdd(count, TileLoss(path));
@@ -256,7 +256,7 @@ PlayerBot::Plan PlayerBot::Choose() const {
   SceneObject* front = nullptr;
   size_t frontDistance = ~size_t(0);
   for (SceneObject* b : own) {
-    std::vector<int> path = astar.FindPath(NodeIdOf(*b), NodeIdOf(*cheapest));
+    const std::vector<int>& path = PathBetween(NodeIdOf(*b), NodeIdOf(*cheapest));
     if (path.size() >= 2 && path.size() < frontDistance) {
       frontDistance = path.size();
       front = b;
@@ -268,12 +268,32 @@ PlayerBot::Plan PlayerBot::Choose() const {
     if (s == front || busy(s)) continue;
     const int troops = SeenCount(s);
     if (static_cast<float>(troops) < ownLimit - 1 || troops <= most) continue;
-    if (astar.FindPath(NodeIdOf(*s), NodeIdOf(*front)).size() < 2) continue;
+    if (PathBetween(NodeIdOf(*s), NodeIdOf(*front)).size() < 2) continue;
     most = troops;
     plan.source = s;
     plan.target = front;
   }
   return plan;
+}
+
+void PlayerBot::CheckGrid() const {
+  const Grid<bool>& grid = NodeManager::GetInstance().obstacle;
+  const bool* cells = grid.data();
+  const size_t n = static_cast<size_t>(grid.columns()) * static_cast<size_t>(grid.rows());
+  if (grid.columns() == memo_.columns && grid.rows() == memo_.rows &&
+      std::equal(memo_.obstacles.begin(), memo_.obstacles.end(), cells, cells + n))
+    return;
+  memo_.columns = grid.columns();
+  memo_.rows = grid.rows();
+  memo_.obstacles.assign(cells, cells + n);
+  memo_.paths.clear();
+}
+
+const std::vector<int>& PlayerBot::PathBetween(int start, int goal) const {
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(start)) << 32) | static_cast<uint32_t>(goal);
+  auto [it, fresh] = memo_.paths.try_emplace(key);
+  if (fresh) it->second = AStar::GetInstance().FindPath(start, goal);
+  return it->second;
 }
 
 double PlayerBot::Draw(uint64_t a, uint64_t b) const {

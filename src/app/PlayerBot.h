@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -133,6 +134,22 @@ class PlayerBot {
   bool Gesture(SceneObject* source, SceneObject* target, double now);
   /// A uniform real in [0, 1) from the bot's seed and two counters.
   double Draw(uint64_t a, uint64_t b) const;
+
+  // The paths between buildings that the looks have asked for, by start and
+  // goal node. A path depends on the grid model's obstacles alone, which no
+  // play changes (only a level build does), so the paths are kept while the
+  // grid is the one they were found on; each look asks for a path per pair
+  // of buildings, and the searches were most of the bot's time.
+  struct PathMemo {
+    int columns = -1, rows = -1;
+    std::vector<bool> obstacles;  // the grid they were found on, column after column
+    std::unordered_map<uint64_t, std::vector<int>> paths;  // by start and goal
+  };
+  mutable PathMemo memo_;
+  /// Forgets the paths when the grid model is not the one they were found on.
+  void CheckGrid() const;
+  /// AStar::FindPath(start, goal) on the current grid (CheckGrid first).
+  const std::vector<int>& PathBetween(int start, int goal) const;
 
   // The skin screen visit: not begun, the skin button tapped, an item
   // tapped, the close button tapped, over.

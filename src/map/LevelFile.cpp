@@ -1,5 +1,6 @@
 #include "map/LevelFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,9 @@ std::string LevelFile::Clean(std::string_view text) {
 
 std::vector<std::string> LevelFile::Split(const std::string& line, char separator) {
   std::vector<std::string> fields;
+  // Every build splits the whole file and each of its rows: one list, sized
+  // at once, rather than one grown field by field.
+  fields.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), separator)) + 1);
   size_t from = 0;
   for (;;) {
     size_t at = line.find(separator, from);

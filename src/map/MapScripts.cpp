@@ -143,7 +143,7 @@ bool MapScripts::initGrounds() {
   nodes.Setbuildtype(buildtype);
 
   const float cameraY = camera ? camera->position().y : 0.0f;
-  createWalls();
+  if (walls) createWalls();
   placePlateAndCamera(cameraY);
   return true;
 }

@@ -48,6 +48,10 @@ class MapScripts : public ComponentOf<MapScripts> {
   int LEFT_NUMS = 24;       // twice the wall columns left and right of the map
   int MAX_WIDTH_NUMS = 8;   // widest map that keeps the default camera size
   float moveroad = 45;      // z distance the camera and slots slide between levels
+  // The wall bands are scenery only: no contact shape, no building, outside
+  // the board the camera fits, so nothing in play sees them. A game that is
+  // played but never drawn (headless) may leave them out.
+  bool walls = true;
 
   // The object standing in each cell, gameMapArray[x][y] (column, row);
   // empty refs where none. GetLength(0) columns, GetLength(1) rows.

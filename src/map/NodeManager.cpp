@@ -71,8 +71,10 @@ std::vector<int> NodeManager::GetNeighbours(int x, int y) const {
 
 int NodeManager::ShellPoint(int start, const std::string& tag) {
   const int X = GetX(start), Y = GetY(start);
-  std::vector<int> preferred;
-  std::vector<int> fallback;
+  std::vector<int>& preferred = preferred_;
+  std::vector<int>& fallback = fallback_;
+  preferred.clear();
+  fallback.clear();
   for (int i = X - maxS; i <= X + maxS; ++i) {
     for (int j = Y - maxS; j <= Y + maxS; ++j) {
       if (i < 0 || j < 0 || i >= GetMaxX() || j >= GetMaxY()) continue;

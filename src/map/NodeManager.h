@@ -113,4 +113,9 @@ class NodeManager {
   /// chosen cell's isshell flag. Returns its node id, or -1 when no tile is
   /// in reach. Draws one Random::Value() when it picks.
   int ShellPoint(int start, const std::string& tag);
+
+ private:
+  // ShellPoint's candidate lists, kept between calls: every fort aims
+  // several times a second.
+  std::vector<int> preferred_, fallback_;
 };

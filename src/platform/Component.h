@@ -6,11 +6,13 @@
 // Game components derive from ComponentOf<T> (which supplies the deep copy
 // used when a template is copied). Fields are plain public members.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/SceneObject.h"
 #include "platform/Sequence.h"
@@ -19,15 +21,40 @@
 /// copied component can point its references at the copy's own children.
 class CopyMap {
  public:
-  void add(const SceneObject* from, SceneObject* to) { map_[from] = to; }
+  /// Each object of the template once (a copy walks the tree once).
+  void add(const SceneObject* from, SceneObject* to) {
+    pairs_.push_back({from, to});
+    sorted_ = false;
+  }
   /// The copy of `ref` when it lies inside the copied template, else `ref`.
   ObjectRef remap(const ObjectRef& ref) const {
-    auto it = map_.find(ref.get());
-    return it == map_.end() ? ref : ObjectRef(it->second);
+    const SceneObject* from = ref.get();
+    // Most copies are a soldier, a shell or an effect of a few objects: a
+    // plain list, looked through. A large tree is sorted once, then halved.
+    if (pairs_.size() <= 16) {
+      for (const Pair& p : pairs_)
+        if (p.from == from) return ObjectRef(p.to);
+      return ref;
+    }
+    if (!sorted_) {
+      std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
+        return std::less<const SceneObject*>()(a.from, b.from);
+      });
+      sorted_ = true;
+    }
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), from, [](const Pair& p, const SceneObject* o) {
+      return std::less<const SceneObject*>()(p.from, o);
+    });
+    return it != pairs_.end() && it->from == from ? ObjectRef(it->to) : ref;
   }
 
  private:
-  std::unordered_map<const SceneObject*, SceneObject*> map_;
+  struct Pair {
+    const SceneObject* from;
+    SceneObject* to;
+  };
+  mutable std::vector<Pair> pairs_;
+  mutable bool sorted_ = true;
 };
 
 class Component {

@@ -1,18 +1,20 @@
 #include "platform/Resources.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 
 namespace {
+// Looked up by path while the game plays (every soldier asks for its skin
+// and its colour), never walked in order: hashed.
 struct Registry {
-  std::map<std::string, std::unique_ptr<SceneObject>> templates;
-  std::map<std::string, Material> materials;
-  std::map<std::string, Picture> pictures;
-  std::map<std::string, SoundClip> sounds;
-  std::map<std::string, MeshData> meshes;
+  std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates;
+  std::unordered_map<std::string, Material> materials;
+  std::unordered_map<std::string, Picture> pictures;
+  std::unordered_map<std::string, SoundClip> sounds;
+  std::unordered_map<std::string, MeshData> meshes;
 };
 Registry& Reg() {
   static Registry r;

@@ -185,6 +185,57 @@ TEST_F(HeadlessGameTest, ABotWithoutAMoveChangesNothing) {
   EXPECT_EQ(withBot, without);
 }
 
+// The wall bands around the map are scenery: a game without them (the play
+// fuzz target leaves them out of most of its games) plays the very same
+// frames. Cases: the first level, the boss doll's level at the long frame,
+// the widest and the tallest maps, a move on to the next level (the second
+// slot is built and the first one cleaned), and a game without the bot.
+TEST_F(HeadlessGameTest, TheWallBandsChangeNoPlay) {
+  struct Case {
+    int level;
+    float dt;
+    bool bot;
+    int levels;
+  };
+  const Case cases[] = {{1, 1.0f / 60.0f, true, 2},  {5, 1.0f / 3.0f, true, 1},
+                        {86, 1.0f / 60.0f, true, 1}, {85, 1.0f / 3.0f, true, 1},
+                        {4, 1.0f / 3.0f, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " dt " + std::to_string(c.dt) +
+                 (c.bot ? " with the bot" : " without the bot"));
+    auto run = [&c](bool walls, int& blocks) {
+      HeadlessOptions o = Options(c.level, c.bot);
+      o.dt = c.dt;
+      o.levels = c.levels;
+      o.seconds = 120;
+      o.walls = walls;
+      Store::CloseInMemory();
+      Trace::StartCapture();
+      std::ostringstream report;
+      {
+        HeadlessGame game(o);
+        blocks = -1;
+        while (!game.Done()) {
+          game.Frame();
+          if (game.frames() == 30) blocks = game.refs().slot1->findChild("TopWall")->childCount();
+        }
+        game.Report(report);
+      }
+      std::vector<std::string> lines = Trace::Captured();
+      Trace::Close();
+      lines.push_back(report.str());
+      return lines;
+    };
+    int blocks = 0, none = 0;
+    const std::vector<std::string> with = run(true, blocks);
+    const std::vector<std::string> without = run(false, none);
+    EXPECT_GT(blocks, 100);
+    EXPECT_EQ(none, 0);
+    ASSERT_GT(with.size(), 10u);
+    EXPECT_EQ(with, without);
+  }
+}
+
 // Each computer camp's count of running orders is the number of its
 // buildings carrying one out, frame after frame of real play, captures
 // included: it never falls below zero nor rises above the camp's limit.

@@ -14,6 +14,7 @@
 #include "ai/EnemyAI.h"
 #include "app/HeadlessGame.h"
 #include "flow/GameData.h"
+#include "map/NodeManager.h"
 #include "platform/Engine.h"
 #include "support/LevelFixture.h"
 #include "units/SquarCore.h"
@@ -164,6 +165,21 @@ TEST(PlayerBotEstimates, HugeCountsAndRiseSpeedsGiveSaturatedEstimates) {
       EXPECT_EQ(plan.target, f.At(200));
     }
   }
+}
+
+// The bot keeps the paths it has found while the grid model stays the same;
+// a grid that changed under it (here the only road is blocked, then opened
+// again) is searched afresh, never read from the kept paths.
+TEST(PlayerBotPaths, ABlockedRoadIsSeenAtTheNextLook) {
+  LevelFixture f;
+  ASSERT_TRUE(f.Load(LevelFixture::Level({"2:40,0,3:5"})));
+  f.StartFight();
+  PlayerBot bot(f.driver);
+  EXPECT_EQ(bot.Choose().target, f.At(200));
+  NodeManager::GetInstance().SetObstacle(1, 0);
+  EXPECT_EQ(bot.Choose().target, nullptr);
+  NodeManager::GetInstance().obstacle[1][0] = false;
+  EXPECT_EQ(bot.Choose().target, f.At(200));
 }
 
 }  // namespace

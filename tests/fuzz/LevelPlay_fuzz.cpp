@@ -12,7 +12,10 @@
 // once a process, a game stops when its level has ended (the end screens
 // over a finished board are not the level's business), and a game without
 // the bot is skipped when the bot's game at that frame time made no move
-// and did not end: the two would run the very same frames.
+// and did not end: the two would run the very same frames. Only an input's
+// first game builds the wall bands around the map: they are scenery that
+// nothing in play sees (a headless game without them plays the same frames,
+// tests/app/HeadlessGame_test.cpp), and they took a sixth of a game.
 //
 // At exit it prints "played levels: G (inputs N)": G games played, each a
 // level played from the game start at one frame time with or without the
@@ -60,7 +63,7 @@ uint64_t Hash(std::string_view text) {
 }
 
 // One game; true when the bot (if any) made a move or the level ended.
-bool Play(float dt, bool bot, uint64_t seed) {
+bool Play(float dt, bool bot, uint64_t seed, bool walls) {
   Store::CloseInMemory();
   HeadlessOptions o;
   o.level = 1;
@@ -70,6 +73,7 @@ bool Play(float dt, bool bot, uint64_t seed) {
   o.levels = 1;
   o.seed = seed;
   o.keepContent = true;
+  o.walls = walls;
   HeadlessGame game(o);
   game.Run();
   ++games;
@@ -99,8 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++inputs;
   WriteFile(folder + "/maps/map1.csv", text);
   WriteFile(folder + "/campaign.csv", (Hash(text) & 1) ? "level,doll\n1,1\n" : "level,doll\n1,0\n");
+  bool walls = true;
   for (float dt : {1.0f / 60.0f, 1.0f / 3.0f}) {
-    if (Play(dt, true, size)) Play(dt, false, size);
+    if (Play(dt, true, size, walls)) Play(dt, false, size, false);
+    walls = false;
   }
   return 0;
 }
