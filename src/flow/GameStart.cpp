@@ -36,11 +36,17 @@ void GameStart::Begin(const Plan& plan) {
 
 void GameStart::Run() {
   try {
-    Prepare();
+    // Nothing starts before the window is made: making it loads the GL
+    // driver, dozens of libraries mapped and relocated, and the content's
+    // megabytes of fresh memory touched at the same time slow that down by
+    // more than the content takes (the driver's load is the longest part
+    // of a start). Making the context takes about as long as the game's
+    // part, so it still ends before the first frame.
     std::unique_lock<std::mutex> lock(mutex_);
     sized_.wait(lock, [this] { return sizeKnown_ || givenUp_; });
     if (givenUp_) return;
     lock.unlock();
+    Prepare();
     Build();
   } catch (...) {
     failure_ = std::current_exception();

@@ -4,8 +4,8 @@
 // shaders. The game's own part (a fresh game, its content, the scene and
 // the first step, which builds the level and shows the start screen) needs
 // none of that, only the screen's size once the window has one. So the
-// game's part runs on a second thread while the window and the GL start;
-// until Finish returns, nothing else may touch the scene, the content, the
+// game's part runs on a second thread from the moment the window is made,
+// while the GL context is made and the shaders compile; until Finish returns, nothing else may touch the scene, the content, the
 // game's single-instance classes or the screen's size. A build without
 // threads (the browser) runs the same steps in turn in Finish.
 
@@ -33,8 +33,8 @@ class GameStart {
   /// Waits for the game's part if it still runs (a start given up).
   ~GameStart();
 
-  /// Starts the game's part: a fresh game (ResetGame), seeded, and its
-  /// content. The scene is built once the size is known.
+  /// Starts the game's part, which waits for the size: then a fresh game
+  /// (ResetGame), seeded, its content, the scene and its first step.
   void Begin(const Plan& plan);
   /// The screen's size is set (Screen::SetSize): the scene can be built.
   void SizeKnown();

@@ -127,6 +127,14 @@ float Renderer::worldScale() const { return impl_->frame.stats.worldScale; }
 
 bool Renderer::Init(std::string& error) {
   Impl& d = *impl_;
+  // On software GL the first clear is the first touch of the window's
+  // colour and depth memory, by every drawing thread at once (some 5 ms at
+  // 720 x 1280 on llvmpipe). Handed over now, it runs while the shaders
+  // below compile, and the first frame's own clear finds the memory there.
+  gl.ClearColor(0.10f, 0.11f, 0.16f, 1);
+  gl.DepthMask(GL_TRUE);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.Flush();
   if (!d.world.Init(error) || !d.soldiers.Init(error)) return false;
   // The atlas baked at build time into the data folder; without it (a
   // build that could not bake) the game bakes it from the system's font.

@@ -283,7 +283,7 @@ struct PlayLoop {
 
 bool PlayLoop::Start(const WindowOptions& o) {
   // The folders first: the game's part of the start reads the data and the
-  // store while the window opens (GameStart.h).
+  // store while the GL starts (GameStart.h).
   SetUpFolders(o, false);
   GameStart game;
   GameStart::Plan plan;
