@@ -5,26 +5,21 @@
 #include <optional>
 
 #include "content/Content.h"
+#include "platform/Checksum.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
 
 namespace {
 
 // The file: this line, the stamp of the build that baked it, the number of
-// entries, the entries (kind, path, sizes, data) and an FNV-1a checksum of
-// all before it. The stamp is the compile time of this file, which the build
+// entries, the entries (kind, path, sizes, data) and a checksum of all
+// before it (BakedChecksum). The stamp is the compile time of this file, which the build
 // compiles again whenever the pictures or the sounds change; a file from
 // another build is left unread.
-constexpr char kMagic[16] = "tintwar-bake 1\n";
+constexpr char kMagic[16] = "tintwar-bake 2\n";
 const char* const kStamp = __DATE__ " " __TIME__;
 
 enum : uint8_t { kPicture = 0, kSound = 1 };
-
-uint32_t Fnv1a(const char* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(p[i])) * 16777619u;
-  return h;
-}
 
 class Writer {
  public:
@@ -97,7 +92,7 @@ bool WriteBakedContent(const std::string& path) {
     w.Put(uint32_t(clip.samples.size()));
     w.Bytes(clip.samples.data(), clip.samples.size() * sizeof(int16_t));
   }
-  w.Put(Fnv1a(w.out.data(), w.out.size()));
+  w.Put(BakedChecksum(w.out.data(), w.out.size()));
   const std::string tmp = path + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
@@ -120,7 +115,7 @@ bool ReadBakedContent() {
   if (in.size() < sizeof kMagic + sizeof sum || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
     return refuse();
   std::memcpy(&sum, in.data() + in.size() - sizeof sum, sizeof sum);
-  if (sum != Fnv1a(in.data(), in.size() - sizeof sum)) return refuse();
+  if (sum != BakedChecksum(in.data(), in.size() - sizeof sum)) return refuse();
   Reader r(in.data() + sizeof kMagic, in.size() - sizeof kMagic - sizeof sum);
   std::string stamp;
   if (!r.Text(stamp)) return refuse();

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/Checksum.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
 
@@ -96,15 +97,8 @@ bool Font::Load(const std::vector<std::string>& paths) {
 namespace {
 
 // The baked file: this line, then the sizes, the glyph table, the atlas and
-// an FNV-1a checksum of everything before it.
-constexpr char kBakedMagic[16] = "tintwar-sdf 1\n";
-
-template <class Bytes>
-uint32_t Fnv1a(const Bytes& bytes, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(bytes[i])) * 16777619u;
-  return h;
-}
+// a checksum of everything before it (BakedChecksum).
+constexpr char kBakedMagic[16] = "tintwar-sdf 2\n";
 
 template <class T>
 void Put(std::vector<char>& out, const T& v) {
@@ -134,7 +128,7 @@ bool Font::SaveBaked(const std::string& path) const {
     Put(out, uint8_t(g.present));
   }
   out.insert(out.end(), atlas_.begin(), atlas_.end());
-  Put(out, Fnv1a(out, out.size()));
+  Put(out, BakedChecksum(out.data(), out.size()));
   const std::string tmp = path + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
@@ -155,7 +149,7 @@ bool Font::LoadBaked(const std::string& path) {
   uint32_t sum = 0;
   if (in.size() < at + sizeof sum || std::memcmp(in.data(), kBakedMagic, at) != 0) return refuse();
   std::memcpy(&sum, in.data() + in.size() - sizeof sum, sizeof sum);
-  if (sum != Fnv1a(in, in.size() - sizeof sum)) return refuse();
+  if (sum != BakedChecksum(in.data(), in.size() - sizeof sum)) return refuse();
   int32_t w = 0, h = 0;
   float px = 0, scale = 0;
   if (!Take(in, at, w) || !Take(in, at, h) || !Take(in, at, px) || !Take(in, at, scale) ||

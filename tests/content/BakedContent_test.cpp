@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "platform/Checksum.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -33,11 +34,10 @@ void WriteAll(const fs::path& p, const std::vector<char>& bytes) {
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-/// The file's own checksum (FNV-1a of all but its last four bytes), set again
-/// after an edit that is meant to look intact.
+/// The file's own checksum (of all but its last four bytes), set again after
+/// an edit that is meant to look intact.
 void Reseal(std::vector<char>& bytes) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i + 4 < bytes.size(); ++i) h = (h ^ uint8_t(bytes[i])) * 16777619u;
+  const uint32_t h = BakedChecksum(bytes.data(), bytes.size() - 4);
   std::memcpy(bytes.data() + bytes.size() - 4, &h, 4);
 }
 
