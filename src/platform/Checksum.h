@@ -1,7 +1,8 @@
 #pragma once
-// The checksum of the files the build bakes (the font's atlas, the pictures
-// and the sounds), read at every start: FNV-1a over 8-byte words in four
-// lanes side by side, folded to 32 bits. A byte at a time, the same checksum
+// The checksum of the game's own binary files read at every start (the
+// font's atlas, the pictures and sounds the build bakes, the kept shader
+// programs): FNV-1a over 8-byte words in four lanes side by side, folded to
+// 32 bits. A byte at a time, the same checksum
 // of the 3 MB of pictures took 3 ms of the start; this takes a tenth of that.
 
 #include <cstddef>

@@ -24,6 +24,12 @@ bool GlFunctions::Load(std::string& missing) {
 #undef TINTWAR_GL_LOAD
 #ifdef __EMSCRIPTEN__
   FenceSync = NoFence;
+#else
+  GetProgramBinary =
+      reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(SDL_GL_GetProcAddress("glGetProgramBinary"));
+  ProgramBinary = reinterpret_cast<PFNGLPROGRAMBINARYPROC>(SDL_GL_GetProcAddress("glProgramBinary"));
+  ProgramParameteri =
+      reinterpret_cast<PFNGLPROGRAMPARAMETERIPROC>(SDL_GL_GetProcAddress("glProgramParameteri"));
 #endif
   return true;
 }

@@ -93,6 +93,12 @@ struct GlFunctions {
   TINTWAR_GL_FUNCTIONS(TINTWAR_GL_DECLARE)
 #undef TINTWAR_GL_DECLARE
 
+  // Program binaries (GLES 3.0, desktop GL 4.1 or ARB_get_program_binary):
+  // null where the GL has none; nothing needs them.
+  PFNGLGETPROGRAMBINARYPROC GetProgramBinary = nullptr;
+  PFNGLPROGRAMBINARYPROC ProgramBinary = nullptr;
+  PFNGLPROGRAMPARAMETERIPROC ProgramParameteri = nullptr;
+
   bool es = false;  // a GLES context (shaders get the "300 es" prefix)
 
   /// Loads every entry point from the current context; false (with the name

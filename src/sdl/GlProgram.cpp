@@ -1,6 +1,10 @@
 #include "sdl/GlProgram.h"
 
+#include "sdl/ProgramCache.h"
+
 namespace {
+
+ProgramCache* cache = nullptr;
 
 GLuint Compile(GLenum type, const char* body, std::string& error) {
   GLuint s = gl.CreateShader(type);
@@ -21,7 +25,16 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
 
 }  // namespace
 
+void UseProgramCache(ProgramCache* c) { cache = c; }
+
 GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
+  const bool cached = cache && cache->on();
+  std::string vertex, fragment;
+  if (cached) {
+    vertex = std::string(gl.ShaderPrefix()) + vs;
+    fragment = std::string(gl.ShaderPrefix()) + fs;
+    if (GLuint p = cache->Find(vertex, fragment)) return p;
+  }
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
@@ -29,6 +42,8 @@ GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
   GLuint p = gl.CreateProgram();
   gl.AttachShader(p, v);
   gl.AttachShader(p, f);
+  if (cached && gl.ProgramParameteri)
+    gl.ProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   gl.LinkProgram(p);
   gl.DeleteShader(v);
   gl.DeleteShader(f);
@@ -41,6 +56,7 @@ GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
     gl.DeleteProgram(p);
     return 0;
   }
+  if (cached) cache->Add(vertex, fragment, p);
   return p;
 }
 

@@ -12,8 +12,10 @@
 #include "sdl/EffectPass.h"
 #include "sdl/Font.h"
 #include "sdl/Gl.h"
+#include "sdl/GlProgram.h"
 #include "sdl/InterfacePass.h"
 #include "sdl/LabelPass.h"
+#include "sdl/ProgramCache.h"
 #include "sdl/RenderFrame.h"
 #include "sdl/RenderMath.h"
 #include "sdl/SoldierFeed.h"
@@ -30,6 +32,7 @@
 struct Renderer::Impl {
   RenderFrame frame;
   Font font;
+  ProgramCache programs;
   WorldPass world{frame};
   SoldierPass soldiers{frame, world};
   EffectPass effects{frame, world};
@@ -135,6 +138,15 @@ bool Renderer::Init(std::string& error) {
   gl.DepthMask(GL_TRUE);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl.Flush();
+  // The programs kept beside the store by an earlier start (none for a run
+  // that keeps its store in memory: tests, screenshots, benchmarks).
+  const std::string store = Store::FilePath();
+  const size_t slash = store.rfind('/');
+  d.programs.Load(slash == std::string::npos ? "" : store.substr(0, slash + 1) + "shaders.bin");
+  UseProgramCache(&d.programs);
+  struct Done {
+    ~Done() { UseProgramCache(nullptr); }
+  } done;
   if (!d.world.Init(error) || !d.soldiers.Init(error)) return false;
   // The atlas baked at build time into the data folder; without it (a
   // build that could not bake) the game bakes it from the system's font.
@@ -157,8 +169,14 @@ bool Renderer::Init(std::string& error) {
                       renderer.find("softpipe") != std::string::npos ||
                       renderer.find("SwiftShader") != std::string::npos ||
                       renderer.find("Software") != std::string::npos);
-  return d.interface.Init(error);
+  if (!d.interface.Init(error)) return false;
+  // Only a start that compiled a program writes (the first one, or the first
+  // after the driver or a shader changed): some 0.3 ms, once.
+  d.programs.Save();
+  return true;
 }
+
+int Renderer::programsFromCache() const { return impl_->programs.found(); }
 
 void Renderer::Draw(int w, int h, int screenW, int screenH) {
   Impl& d = *impl_;

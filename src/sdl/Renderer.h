@@ -28,9 +28,13 @@ class Renderer {
  public:
   Renderer();
   ~Renderer();
-  /// Compiles the shaders and makes the buffers and atlases for the current
-  /// GL context; false with a reason in `error`.
+  /// Compiles the shaders (or takes them from the file of compiled programs
+  /// beside the store) and makes the buffers and atlases for the current GL
+  /// context; false with a reason in `error`.
   bool Init(std::string& error);
+  /// How many of Init's programs came from the file of compiled programs
+  /// beside the store (ProgramCache.h), which Init writes when it compiled one.
+  int programsFromCache() const;
   /// Draws one frame of Scene::Current() into a drawable of w by h pixels.
   /// The interface is laid out on the game's screen of screenW by screenH
   /// layout pixels (Screen::width/height), stretched over the drawable.
