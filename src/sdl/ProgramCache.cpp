@@ -60,9 +60,7 @@ void ProgramCache::Load(const std::string& path) {
   found_ = 0;
   entries_.clear();
   path_ = path;
-#ifdef __EMSCRIPTEN__
-  return;  // WebGL has no program binaries
-#else
+  // (The browser's WebGL has no program binaries: Gl.cpp leaves them null.)
   if (path.empty() || !gl.ProgramBinary || !gl.GetProgramBinary) return;
   GLint formats = 0;
   gl.GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
@@ -100,7 +98,6 @@ void ProgramCache::Load(const std::string& path) {
     entries_.push_back(std::move(e));
   }
   if (!r.done()) return damaged();
-#endif
 }
 
 ProgramCache::Entry* ProgramCache::Lookup(const std::string& source) {
