@@ -16,6 +16,18 @@ inline bool Meet(const WorldShape& a, const WorldShape& b) {
 
 constexpr int32_t kNoList = -2;  // an unused place of the hash
 
+// ContactTable::CellOf of the box's bounds on the ground, four at once.
+inline void CellsOf(const WorldShape& w, int32_t& x0, int32_t& x1, int32_t& z0, int32_t& z1) {
+  using Ints = int32_t __attribute__((vector_size(16)));
+  const MarchLanes u = MarchLanes{w.mn[0], w.mx[0], w.mn[2], w.mx[2]} + 0.5f;
+  const Ints i = __builtin_convertvector(u, Ints);
+  const Ints cell = i + (u < __builtin_convertvector(i, MarchLanes));
+  x0 = cell[0];
+  x1 = cell[1];
+  z0 = cell[2];
+  z1 = cell[3];
+}
+
 }  // namespace
 
 void MarchContacts::mirror(const ContactTable& table) {
@@ -159,25 +171,26 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
       b.kind = Boxed::kLarge;
       continue;
     }
-    b.x0 = ContactTable::CellOf(w.mn[0]);
-    b.x1 = ContactTable::CellOf(w.mx[0]);
-    b.z0 = ContactTable::CellOf(w.mn[2]);
-    b.z1 = ContactTable::CellOf(w.mx[2]);
+    CellsOf(w, b.x0, b.x1, b.z0, b.z1);
     const int32_t mark = t.kin >= 0 ? t.kin : kMixed;
-    auto stand = [&](int32_t x, int32_t z) {
-      if (!inside(x, z)) return;
-      int32_t& k = kinAt[cellAt(x, z)];
+    auto stand = [&](size_t c) {
+      int32_t& k = kinAt[c];
       k = k == kNobody || k == mark ? mark : kMixed;
     };
+    b.cell = -1;
     if (b.x0 == b.x1 && b.z0 == b.z1) {
       b.kind = Boxed::kOne;
-      stand(b.x0, b.z0);
+      if (inside(b.x0, b.z0)) {
+        b.cell = static_cast<int32_t>(cellAt(b.x0, b.z0));
+        stand(size_t(b.cell));
+      }
     } else if ((int64_t(b.x1) - b.x0 + 1) * (int64_t(b.z1) - b.z0 + 1) > ContactTable::kMaxCells) {
       b.kind = Boxed::kLarge;
     } else {
       b.kind = Boxed::kCells;
       for (int32_t z = b.z0; z <= b.z1; ++z)
-        for (int32_t x = b.x0; x <= b.x1; ++x) stand(x, z);
+        for (int32_t x = b.x0; x <= b.x1; ++x)
+          if (inside(x, z)) stand(cellAt(x, z));
     }
   }
 
@@ -200,13 +213,13 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     found[nf++] = who;
   };
   int taking = 0;
+  bool anyLarge = !table.big_.empty() || !largeMoving_.empty();
   // In order, what each meets.
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const Boxed& a = boxes[i + kAhead];
-      if (a.kind == Boxed::kOne && inside(a.x0, a.z0) && copied)
-        __builtin_prefetch(rest + restStart[cellAt(a.x0, a.z0)]);
+      if (a.kind == Boxed::kOne && a.cell >= 0 && copied) __builtin_prefetch(rest + restStart[a.cell]);
     }
     nf = 0;
     CrowdTable::Touch& t = touch[i];
@@ -219,6 +232,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     const WorldShape& w = b.w;
     const int32_t x0 = b.x0, x1 = b.x1, z0 = b.z0, z1 = b.z1;
     if (b.kind == Boxed::kLarge) {
+      anyLarge = true;  // the marchers after it test against it
       nf = visitLarge(table, crowd, i, w);
       found = found_.data();
       room = found_.size();
@@ -233,10 +247,10 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     // Listed marchers of its kin are passed over (no kin: a number no
     // occupant has).
     const int32_t kin = t.kin, skip = kin >= 0 ? kin : -2;
-    if (b.kind == Boxed::kOne && inside(x0, z0)) {
+    if (b.kind == Boxed::kOne && b.cell >= 0) {
       // The common case: one cell of the window. Whatever is listed there
       // covers it, so the pair is this cell's.
-      const size_t c = cellAt(x0, z0);
+      const size_t c = size_t(b.cell);
       if (copied) {
         for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
           if (rest[k].kin != skip && Meet(w, rest[k].w)) find(rest[k].slot);
@@ -294,7 +308,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
           list(h, w, self, x0, z0, kin);
         }
     }
-    if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {
+    if (anyLarge) {
       for (int32_t k : table.big_)
         if (table.slots_[size_t(k)].kin != skip && ShapesMeet(w, table.slots_[size_t(k)].box))
           find(k);

@@ -57,6 +57,7 @@ class MarchContacts {
   struct Boxed {
     WorldShape w;
     int32_t x0, x1, z0, z1;
+    int32_t cell;  // kOne in the window: its index there; else -1
     enum : uint8_t { kNone, kOne, kCells, kLarge } kind;
   };
   // Who stands in a cell of the window in this step: no one, shapes of one
