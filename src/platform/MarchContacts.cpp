@@ -173,9 +173,11 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     }
     CellsOf(w, b.x0, b.x1, b.z0, b.z1);
     const int32_t mark = t.kin >= 0 ? t.kin : kMixed;
+    // (Written only when it changes: the next marcher most often stands
+    // in the same cell and need not wait for this one's write.)
     auto stand = [&](size_t c) {
       int32_t& k = kinAt[c];
-      k = k == kNobody || k == mark ? mark : kMixed;
+      if (k != mark) k = k == kNobody ? mark : kMixed;
     };
     b.cell = -1;
     if (b.x0 == b.x1 && b.z0 == b.z1) {
@@ -215,12 +217,7 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   int taking = 0;
   bool anyLarge = !table.big_.empty() || !largeMoving_.empty();
   // In order, what each meets.
-  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const Boxed& a = boxes[i + kAhead];
-      if (a.kind == Boxed::kOne && a.cell >= 0 && copied) __builtin_prefetch(rest + restStart[a.cell]);
-    }
     nf = 0;
     CrowdTable::Touch& t = touch[i];
     const Boxed& b = boxes[i];
