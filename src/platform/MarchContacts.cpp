@@ -390,7 +390,7 @@ void MarchContacts::callPairs(ContactTable& table, CrowdTable& crowd,
                               std::vector<ContactTable::Pair>& out) {
   // Where the two sides' numbers are; the changes are spread all over them.
   auto where = [&](int32_t e) -> const void* { return e < 0 ? nullptr : &table.slots_[size_t(e)]; };
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 32;
   for (size_t c = 0; c < changes.size(); ++c) {
     if (c + kAhead < changes.size()) {
       const Change& a = changes[c + kAhead];
