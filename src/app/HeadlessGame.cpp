@@ -44,6 +44,15 @@ bool HeadlessGame::FinishTrace() {
 
 bool HeadlessGame::Shown(const SceneObject* o) { return o && o->activeInHierarchy(); }
 
+EnemyAI* HeadlessGame::ShownAI() const {
+  // BuildGameScene gives each slot its EnemyAI, the first slot's first.
+  for (SceneObject* slot : {refs_.slot1, refs_.slot2}) {
+    EnemyAI* ai = slot ? slot->getComponent<EnemyAI>() : nullptr;
+    if (ai && !ai->removed() && slot->activeInHierarchy()) return ai;
+  }
+  return nullptr;
+}
+
 void HeadlessGame::Tap(const SceneObject* button) {
   Vec2 center, size;
   Ui::ScreenRect(*button, center, size);
@@ -74,7 +83,7 @@ void HeadlessGame::PressButtons() {
 
 void HeadlessGame::NoteLevelEnd() {
   PlayerData& player = PlayerData::GetInstance();
-  EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
+  EnemyAI* ai = ShownAI();
   const bool endFound = ai && ai->endHandled;
 
   if (!fighting_ && player.isfighting && !endFound) {
@@ -180,7 +189,7 @@ void HeadlessGame::ObserveDoll() {
 }
 
 void HeadlessGame::ObserveBoard() {
-  EnemyAI* ai = Scene::Current().FindComponent<EnemyAI>();
+  EnemyAI* ai = ShownAI();
   if (!ai) return;
   ObserveDoll();
   if (BoardChanged(*ai)) {

@@ -81,6 +81,10 @@ class HeadlessGame {
   const GameSceneRefs& refs() const { return refs_; }
   HeadlessDriver& driver() { return driver_; }
   PlayerBot* bot() { return bot_.get(); }
+  /// The opponent of the slot in play: the scene's first shown EnemyAI
+  /// (Scene::FindComponent), found among the two slots that hold the only
+  /// ones rather than among every component of the scene, in every frame.
+  EnemyAI* ShownAI() const;
   double time() const { return time_; }
   /// Seconds of the fight in play so far (0 on the start screen; the last
   /// fight's length once it has ended).

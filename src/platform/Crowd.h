@@ -25,6 +25,11 @@
 class Component;
 class SceneObject;
 
+/// Four floats worked on at once (the compiler's vectors: SSE on a PC,
+/// SIMD128 or plain floats on the web). A lane does the very operations of
+/// the plain code, in its order, so the results are the same to the bit.
+using MarchLanes = float __attribute__((vector_size(16)));
+
 /// Where a marcher's parent puts it: the parent's world transform as the
 /// object's transform cache would read it. The engine keeps one per parent.
 struct MarchFrame {
@@ -34,6 +39,11 @@ struct MarchFrame {
   Mat4 inverse;                                   // the inverse of the parent's world matrix
   Mat3 turn;                                      // the object's world rotation
   bool root = true;                               // no parent: local is world
+  // The columns of turn, linear and inverse, and pos, as lanes (SetLanes).
+  MarchLanes turnCol[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  MarchLanes linearCol[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  MarchLanes inverseCol[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+  MarchLanes posLanes = {0, 0, 0, 0};
 
   // --- engine bookkeeping
   const SceneObject* parent = nullptr;
@@ -49,6 +59,7 @@ struct MarchFrame {
   int32_t boxShape = -1;
   bool boxSphere = false;
   float boxOffset[3] = {0, 0, 0}, boxHalf[3] = {0, 0, 0};
+  MarchLanes boxOffsetLanes = {0, 0, 0, 0}, boxHalfLanes = {0, 0, 0, 0};
 };
 
 /// What the marchers of one stream share: their route and their pace. The
@@ -142,9 +153,31 @@ inline const MarchFrame& FrameOf(const Marcher& m) {
   if (m.frame->moveEpoch != MoveEpoch()) RefreshFrame(*m.frame);
   return *m.frame;
 }
+/// The frame's lanes again, after its turn, linear part, position or
+/// inverse changed.
+inline void SetLanes(MarchFrame& f) {
+  for (int c = 0; c < 3; ++c) {
+    f.turnCol[c] = MarchLanes{f.turn.m[0][c], f.turn.m[1][c], f.turn.m[2][c], 0};
+    f.linearCol[c] = MarchLanes{f.linear[3 * c], f.linear[3 * c + 1], f.linear[3 * c + 2], 0};
+  }
+  for (int c = 0; c < 4; ++c)
+    f.inverseCol[c] =
+        MarchLanes{f.inverse.m[4 * c], f.inverse.m[4 * c + 1], f.inverse.m[4 * c + 2], 0};
+  f.posLanes = MarchLanes{f.pos.x, f.pos.y, f.pos.z, 0};
+}
+inline MarchLanes LanesOf(const Vec3& v) { return MarchLanes{v.x, v.y, v.z, 0}; }
+inline Vec3 Vec3Of(MarchLanes l) { return {l[0], l[1], l[2]}; }
+/// col[0] * v[0] + col[1] * v[1] + col[2] * v[2], added from the left, as
+/// Mat3 * Vec3, PlaceBy and Mat4::transformPoint add.
+inline MarchLanes Combine(const MarchLanes* col, MarchLanes v) {
+  return col[0] * v[0] + col[1] * v[1] + col[2] * v[2];
+}
 /// Where a local position puts an object in a frame.
+inline MarchLanes PlaceLanes(const MarchFrame& f, MarchLanes local) {
+  return f.root ? local : Combine(f.linearCol, local) + f.posLanes;
+}
 inline Vec3 Place(const MarchFrame& f, const Vec3& local) {
-  return f.root ? local : PlaceBy(f.linear, f.pos, local);
+  return f.root ? local : Vec3Of(PlaceLanes(f, LanesOf(local)));
 }
 /// The world position of a marcher's object, as SceneObject::position()
 /// reads it.
@@ -161,9 +194,10 @@ inline Vec3 MoveToward(Marcher& m, const Vec3& target) {
   const Vec3 world = m.seen == f.version ? m.world : Place(f, m.local);
   const Vec3 delta = target - world;
   if (delta != Vec3(0, 0, 0)) {
-    const Vec3 next = world + f.turn * delta;
-    m.local = f.root ? next : f.inverse.transformPoint(next);
-    m.world = Place(f, m.local);
+    const MarchLanes next = LanesOf(world) + Combine(f.turnCol, LanesOf(delta));
+    const MarchLanes local = f.root ? next : Combine(f.inverseCol, next) + f.inverseCol[3];
+    m.local = Vec3Of(local);
+    m.world = Vec3Of(PlaceLanes(f, local));
     m.flags |= Marcher::kPlaceStale;
   } else {
     m.world = world;

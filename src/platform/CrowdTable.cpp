@@ -42,6 +42,7 @@ void Refresh(MarchFrame& f) {
   f.inverse = w.worldMatrix().inverse();
   f.turn = turn * NoTurn();
   f.root = false;
+  Crowd::SetLanes(f);
   f.serial = pe.serial;
   f.read = true;
   f.boxShape = -1;
@@ -61,7 +62,10 @@ bool Shown(MarchFrame& f) {
 CrowdTable& TheCrowd() { return Scene::Current().impl().crowd; }
 }  // namespace
 
-CrowdTable::CrowdTable() { rootFrame_.turn = NoTurn(); }
+CrowdTable::CrowdTable() {
+  rootFrame_.turn = NoTurn();
+  Crowd::SetLanes(rootFrame_);
+}
 CrowdTable::~CrowdTable() = default;
 
 int CrowdTable::kindNumber(const Crowd::Kind& kind) {
@@ -104,6 +108,8 @@ void CrowdTable::release(MarchFrame* f) {
 
 void CrowdTable::shapeInFrame(MarchFrame& f, int32_t shape) const {
   f.boxSphere = ShapeExtents(shapes_[size_t(shape)], f.scale, f.boxOffset, f.boxHalf);
+  f.boxOffsetLanes = MarchLanes{f.boxOffset[0], f.boxOffset[1], f.boxOffset[2], 0};
+  f.boxHalfLanes = MarchLanes{f.boxHalf[0], f.boxHalf[1], f.boxHalf[2], 0};
   f.boxShape = shape;
 }
 
@@ -308,10 +314,16 @@ size_t CrowdTable::run(size_t at, long bound, float dt) {
     const uint32_t kind = flags >> kKindShift;
     size_t j = i + 1;
     const size_t last = std::min(end, i + kPiece);
+    // Runs of records share a frame (a building's soldiers), shown or not
+    // for the whole check.
+    const MarchFrame* shown = walk_[i].frame;
     while (j < last) {
       const uint32_t f = walk_[j].flags;
-      if ((f & (kLeft | Marcher::kHidden)) || (f >> kKindShift) != kind || !Shown(*walk_[j].frame))
-        break;
+      if ((f & (kLeft | Marcher::kHidden)) || (f >> kKindShift) != kind) break;
+      if (walk_[j].frame != shown) {
+        if (!Shown(*walk_[j].frame)) break;
+        shown = walk_[j].frame;
+      }
       ++j;
     }
     kinds_[kind]->step(&walk_[i], &walk_[j], dt);
@@ -471,6 +483,7 @@ MarchFrame FrameFor(const SceneObject& o) {
   f.parent = o.parent();
   Refresh(f);
   f.turn = SceneDetail::WorldRotation(o);
+  SetLanes(f);
   return f;
 }
 }  // namespace Crowd

@@ -113,14 +113,15 @@ class CrowdTable {
     MarchFrame& f = *m.frame;
     if (f.moveEpoch != epoch) Crowd::RefreshFrame(f);
     if (f.boxShape != t.shape) shapeInFrame(f, t.shape);
-    const Vec3 p = m.seen == f.version ? m.world : Crowd::Place(f, m.local);
+    const MarchLanes p = m.seen == f.version ? Crowd::LanesOf(m.world)
+                                             : Crowd::PlaceLanes(f, Crowd::LanesOf(m.local));
     // As MakeWorldShape works it out, with the parts that depend on the
     // shape and the frame alone worked out once.
-    const float pos[3] = {p.x, p.y, p.z};
+    const MarchLanes c = p + f.boxOffsetLanes;
+    const MarchLanes lo = c - f.boxHalfLanes, hi = c + f.boxHalfLanes;
     for (int k = 0; k < 3; ++k) {
-      const float c = pos[k] + f.boxOffset[k];
-      out.mn[k] = c - f.boxHalf[k];
-      out.mx[k] = c + f.boxHalf[k];
+      out.mn[k] = lo[k];
+      out.mx[k] = hi[k];
     }
     out.sphere = f.boxSphere;
   }

@@ -16,6 +16,18 @@ inline bool Meet(const WorldShape& a, const WorldShape& b) {
 
 constexpr int32_t kNoList = -2;  // an unused place of the hash
 
+// ContactTable::CellOf of the box's bounds on the ground, four at once.
+inline void CellsOf(const WorldShape& w, int32_t& x0, int32_t& x1, int32_t& z0, int32_t& z1) {
+  using Ints = int32_t __attribute__((vector_size(16)));
+  const MarchLanes u = MarchLanes{w.mn[0], w.mx[0], w.mn[2], w.mx[2]} + 0.5f;
+  const Ints i = __builtin_convertvector(u, Ints);
+  const Ints cell = i + (u < __builtin_convertvector(i, MarchLanes));
+  x0 = cell[0];
+  x1 = cell[1];
+  z0 = cell[2];
+  z1 = cell[3];
+}
+
 }  // namespace
 
 void MarchContacts::mirror(const ContactTable& table) {
@@ -112,6 +124,15 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
   };
   large_.clear();
   largeMoving_.clear();
+  const int32_t wx0 = wx0_, wz0 = wz0_, wnx = wnx_, wnz = wnz_;
+  auto inside = [&](int32_t x, int32_t z) {
+    return uint32_t(x - wx0) < uint32_t(wnx) && uint32_t(z - wz0) < uint32_t(wnz);
+  };
+  auto cellAt = [&](int32_t x, int32_t z) {
+    return size_t(z - wz0) * size_t(wnx) + size_t(x - wx0);
+  };
+  cellKin_.assign(heads_.size(), kNobody);
+  int32_t* kinAt = cellKin_.data();
   // The moving shapes first: every marcher meets them in its cells.
   for (int32_t k : table.moving_) {
     const ContactTable::Slot& s = table.slots_[size_t(k)];
@@ -121,122 +142,122 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
     }
     for (int32_t z = s.z0; z <= s.z1; ++z)
       for (int32_t x = s.x0; x <= s.x1; ++x) {
+        if (inside(x, z)) kinAt[cellAt(x, z)] = kMixed;
         int32_t& h = head(x, z);
         list(h, s.box, k, s.x0, s.z0, s.kin);
       }
   }
 
-  int32_t bx0 = INT32_MAX, bx1 = INT32_MIN, bz0 = INT32_MAX, bz1 = INT32_MIN;
   const float far = ContactTable::kFar;
-  // Plain views of what the loop reads, so that what it writes is not
-  // taken to change them.
-  const int32_t wx0 = wx0_, wz0 = wz0_, wnx = wnx_, wnz = wnz_;
-  const int32_t* restStart = restStart_.data();
-  const Rest* rest = rest_.data();
-  int32_t* heads = heads_.data();
   const Marcher* walk = crowd.walk_.data();
   CrowdTable::Touch* touch = crowd.touch_.data();
   const long epoch = Crowd::MoveEpoch();
+  // Every marcher's box and cells (they do not depend on each other), and
+  // who stands in each cell of the window.
+  if (boxes_.size() < n) boxes_.resize(n);
+  Boxed* boxes = boxes_.data();
+  for (size_t i = 0; i < n; ++i) {
+    Boxed& b = boxes[i];
+    const Marcher& m = walk[i];
+    const CrowdTable::Touch& t = touch[i];
+    if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) {
+      b.kind = Boxed::kNone;
+      continue;
+    }
+    WorldShape& w = b.w;
+    crowd.boxOf(m, t, epoch, w);
+    const bool bounded = w.mn[0] > -far && w.mx[0] < far && w.mn[2] > -far && w.mx[2] < far;
+    if (!bounded) {
+      b.kind = Boxed::kLarge;
+      continue;
+    }
+    CellsOf(w, b.x0, b.x1, b.z0, b.z1);
+    const int32_t mark = t.kin >= 0 ? t.kin : kMixed;
+    // (Written only when it changes: the next marcher most often stands
+    // in the same cell and need not wait for this one's write.)
+    auto stand = [&](size_t c) {
+      int32_t& k = kinAt[c];
+      if (k != mark) k = k == kNobody ? mark : kMixed;
+    };
+    b.cell = -1;
+    if (b.x0 == b.x1 && b.z0 == b.z1) {
+      b.kind = Boxed::kOne;
+      if (inside(b.x0, b.z0)) {
+        b.cell = static_cast<int32_t>(cellAt(b.x0, b.z0));
+        stand(size_t(b.cell));
+      }
+    } else if ((int64_t(b.x1) - b.x0 + 1) * (int64_t(b.z1) - b.z0 + 1) > ContactTable::kMaxCells) {
+      b.kind = Boxed::kLarge;
+    } else {
+      b.kind = Boxed::kCells;
+      for (int32_t z = b.z0; z <= b.z1; ++z)
+        for (int32_t x = b.x0; x <= b.x1; ++x)
+          if (inside(x, z)) stand(cellAt(x, z));
+    }
+  }
+
+  int32_t bx0 = INT32_MAX, bx1 = INT32_MIN, bz0 = INT32_MAX, bz1 = INT32_MIN;
+  // Plain views of what the loop reads, so that what it writes is not
+  // taken to change them.
+  const int32_t* restStart = restStart_.data();
+  const Rest* rest = rest_.data();
+  int32_t* heads = heads_.data();
   if (found_.size() < 64) found_.resize(64);
   int32_t* found = found_.data();
   size_t room = found_.size();
-  int taking = 0;
-  // A few marchers at a time: their boxes and cells first (they do not
-  // depend on each other), asking for what their cells hold; then, in
-  // order, what each meets.
-  constexpr size_t kBatch = 16;
-  struct Boxed {
-    WorldShape w;
-    int32_t x0, x1, z0, z1;
-    enum : uint8_t { kNone, kOne, kCells, kLarge } kind;
-  };
-  Boxed batch[kBatch];
-  for (size_t first = 0; first < n; first += kBatch) {
-    const size_t count = std::min(kBatch, n - first);
-    for (size_t j = 0; j < count; ++j) {
-      Boxed& b = batch[j];
-      const Marcher& m = walk[first + j];
-      const CrowdTable::Touch& t = touch[first + j];
-      if (!(m.flags & Marcher::kTakesPart) || t.slot < 0) {
-        b.kind = Boxed::kNone;
-        continue;
-      }
-      WorldShape& w = b.w;
-      crowd.boxOf(m, t, epoch, w);
-      const bool bounded = w.mn[0] > -far && w.mx[0] < far && w.mn[2] > -far && w.mx[2] < far;
-      if (!bounded) {
-        b.kind = Boxed::kLarge;
-        continue;
-      }
-      b.x0 = ContactTable::CellOf(w.mn[0]);
-      b.x1 = ContactTable::CellOf(w.mx[0]);
-      b.z0 = ContactTable::CellOf(w.mn[2]);
-      b.z1 = ContactTable::CellOf(w.mx[2]);
-      if (b.x0 == b.x1 && b.z0 == b.z1) {
-        b.kind = Boxed::kOne;
-        if (uint32_t(b.x0 - wx0) < uint32_t(wnx) && uint32_t(b.z0 - wz0) < uint32_t(wnz)) {
-          const size_t c = size_t(b.z0 - wz0) * size_t(wnx) + size_t(b.x0 - wx0);
-          if (copied) __builtin_prefetch(restStart + c);
-          __builtin_prefetch(heads + c);
-        }
-      } else {
-        b.kind = (int64_t(b.x1) - b.x0 + 1) * (int64_t(b.z1) - b.z0 + 1) > ContactTable::kMaxCells
-                     ? Boxed::kLarge
-                     : Boxed::kCells;
-      }
+  size_t nf = 0;
+  auto find = [&](int32_t who) __attribute__((always_inline)) {
+    if (nf == room) {
+      found_.resize(2 * room);
+      found = found_.data();
+      room = found_.size();
     }
-    for (size_t j = 0; j < count; ++j) {
-      const size_t i = first + j;
-      size_t nf = 0;
-      auto find = [&](int32_t who) {
-        if (nf == room) {
-          found_.resize(2 * room);
-          found = found_.data();
-          room = found_.size();
+    found[nf++] = who;
+  };
+  int taking = 0;
+  bool anyLarge = !table.big_.empty() || !largeMoving_.empty();
+  // In order, what each meets.
+  for (size_t i = 0; i < n; ++i) {
+    nf = 0;
+    CrowdTable::Touch& t = touch[i];
+    const Boxed& b = boxes[i];
+    if (b.kind == Boxed::kNone) {
+      if (t.partners.count > 0) settle(table, crowd, i, 0);
+      continue;
+    }
+    ++taking;
+    const WorldShape& w = b.w;
+    const int32_t x0 = b.x0, x1 = b.x1, z0 = b.z0, z1 = b.z1;
+    if (b.kind == Boxed::kLarge) {
+      anyLarge = true;  // the marchers after it test against it
+      nf = visitLarge(table, crowd, i, w);
+      found = found_.data();
+      room = found_.size();
+      settle(table, crowd, i, nf);
+      continue;
+    }
+    bx0 = std::min(bx0, x0);
+    bx1 = std::max(bx1, x1);
+    bz0 = std::min(bz0, z0);
+    bz1 = std::max(bz1, z1);
+    const int32_t self = ~t.handle;
+    // Listed marchers of its kin are passed over (no kin: a number no
+    // occupant has).
+    const int32_t kin = t.kin, skip = kin >= 0 ? kin : -2;
+    if (b.kind == Boxed::kOne && b.cell >= 0) {
+      // The common case: one cell of the window. Whatever is listed there
+      // covers it, so the pair is this cell's.
+      const size_t c = size_t(b.cell);
+      if (copied) {
+        for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
+          if (rest[k].kin != skip && Meet(w, rest[k].w)) find(rest[k].slot);
+      } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x0, z0)) {
+        for (const ContactTable::Entry& e : *list) {
+          const ContactTable::Slot& s = table.slots_[size_t(e.slot)];
+          if (s.kin != skip && Meet(w, s.box)) find(e.slot);
         }
-        found[nf++] = who;
-      };
-      CrowdTable::Touch& t = touch[i];
-      const Boxed& b = batch[j];
-      if (b.kind == Boxed::kNone) {
-        if (t.partners.count > 0) settle(table, crowd, i, 0);
-        continue;
       }
-      ++taking;
-      const WorldShape& w = b.w;
-      const int32_t x0 = b.x0, x1 = b.x1, z0 = b.z0, z1 = b.z1;
-      const bool one = b.kind == Boxed::kOne;
-      if (b.kind == Boxed::kLarge) {
-        nf = visitLarge(table, crowd, i, w);
-        found = found_.data();
-        room = found_.size();
-        settle(table, crowd, i, nf);
-        continue;
-      }
-      bx0 = std::min(bx0, x0);
-      bx1 = std::max(bx1, x1);
-      bz0 = std::min(bz0, z0);
-      bz1 = std::max(bz1, z1);
-      const int32_t self = ~t.handle;
-      // Listed marchers of its kin are passed over (no kin: a number no
-      // occupant has).
-      const int32_t kin = t.kin, skip = kin >= 0 ? kin : -2;
-      auto inside = [&](int32_t x, int32_t z) {
-        return uint32_t(x - wx0) < uint32_t(wnx) && uint32_t(z - wz0) < uint32_t(wnz);
-      };
-      if (one && inside(x0, z0)) {
-        // The common case: one cell of the window. Whatever is listed there
-        // covers it, so the pair is this cell's.
-        const size_t c = size_t(z0 - wz0) * size_t(wnx) + size_t(x0 - wx0);
-        if (copied) {
-          for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
-            if (rest[k].kin != skip && Meet(w, rest[k].w)) find(rest[k].slot);
-        } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x0, z0)) {
-          for (const ContactTable::Entry& e : *list) {
-            const ContactTable::Slot& s = table.slots_[size_t(e.slot)];
-            if (s.kin != skip && Meet(w, s.box)) find(e.slot);
-          }
-        }
+      if (kinAt[c] == kMixed) {
         int32_t& h = heads[c];
         for (int32_t k = h; k >= 0;) {
           const Occupant& o = occ[k];
@@ -248,63 +269,64 @@ void MarchContacts::run(ContactTable& table, CrowdTable& crowd,
           k = o.next;
         }
         list(h, w, self, x0, z0, kin);
-      } else {
-        for (int32_t z = z0; z <= z1; ++z)
-          for (int32_t x = x0; x <= x1; ++x) {
-            // The resting shapes, then the moving ones and the marchers
-            // visited before; each pair from the cell of its common part's
-            // low corner.
-            auto meetRest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz,
-                                int32_t itsKin) {
-              if (itsKin != skip && std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o))
-                find(slot);
-            };
-            const bool in = inside(x, z);
-            const size_t c = in ? size_t(z - wz0) * size_t(wnx) + size_t(x - wx0) : 0;
-            if (in && copied) {
-              for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
-                meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz, rest[k].kin);
-            } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
-              for (const ContactTable::Entry& e : *list)
-                meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz,
-                         table.slots_[size_t(e.slot)].kin);
-            }
-            int32_t& h = in ? heads[c] : head(x, z);
-            for (int32_t k = h; k >= 0;) {
-              const Occupant& o = occ[k];
-              if (o.kin == skip) {
-                k = o.past;
-                continue;
-              }
-              if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
-              k = o.next;
-            }
-            list(h, w, self, x0, z0, kin);
+      }
+    } else {
+      for (int32_t z = z0; z <= z1; ++z)
+        for (int32_t x = x0; x <= x1; ++x) {
+          // The resting shapes, then the moving ones and the marchers
+          // visited before; each pair from the cell of its common part's
+          // low corner.
+          auto meetRest = [&](const WorldShape& o, int32_t slot, int32_t cx, int32_t cz,
+                              int32_t itsKin) {
+            if (itsKin != skip && std::max(cx, x0) == x && std::max(cz, z0) == z && Meet(w, o))
+              find(slot);
+          };
+          const bool in = inside(x, z);
+          const size_t c = in ? cellAt(x, z) : 0;
+          if (in && copied) {
+            for (int32_t k = restStart[c], e = restStart[c + 1]; k < e; ++k)
+              meetRest(rest[k].w, rest[k].slot, rest[k].cx, rest[k].cz, rest[k].kin);
+          } else if (const std::vector<ContactTable::Entry>* list = table.findCell(x, z)) {
+            for (const ContactTable::Entry& e : *list)
+              meetRest(table.slots_[size_t(e.slot)].box, e.slot, e.cx, e.cz,
+                       table.slots_[size_t(e.slot)].kin);
           }
-      }
-      if (!table.big_.empty() || !largeMoving_.empty() || !large_.empty()) {
-        for (int32_t k : table.big_)
-          if (table.slots_[size_t(k)].kin != skip && ShapesMeet(w, table.slots_[size_t(k)].box))
-            find(k);
-        for (int32_t k : largeMoving_)
-          if (table.slots_[size_t(k)].kin != skip && ShapesMeet(w, table.slots_[size_t(k)].box))
-            find(k);
-        for (const Large& l : large_)
-          if (l.kin != skip && ShapesMeet(w, l.w)) find(l.who);
-      }
-      // The same shapes as before (most marchers, most steps): nothing to do.
-      const CrowdTable::Slots& kept = t.partners;
-      if (kept.spill < 0 && size_t(kept.count) == nf) {
-        bool same = true;
-        for (size_t k = 0; k < nf && same; ++k) {
-          const int32_t e = found[k];
-          same = kept.inline_[0] == e || kept.inline_[1] == e || kept.inline_[2] == e ||
-                 kept.inline_[3] == e;
+          if (in && kinAt[c] != kMixed) continue;
+          int32_t& h = in ? heads[c] : head(x, z);
+          for (int32_t k = h; k >= 0;) {
+            const Occupant& o = occ[k];
+            if (o.kin == skip) {
+              k = o.past;
+              continue;
+            }
+            if (std::max(o.cx, x0) == x && std::max(o.cz, z0) == z && Meet(w, o.w)) find(o.who);
+            k = o.next;
+          }
+          list(h, w, self, x0, z0, kin);
         }
-        if (same) continue;
-      }
-      settle(table, crowd, i, nf);
     }
+    if (anyLarge) {
+      for (int32_t k : table.big_)
+        if (table.slots_[size_t(k)].kin != skip && ShapesMeet(w, table.slots_[size_t(k)].box))
+          find(k);
+      for (int32_t k : largeMoving_)
+        if (table.slots_[size_t(k)].kin != skip && ShapesMeet(w, table.slots_[size_t(k)].box))
+          find(k);
+      for (const Large& l : large_)
+        if (l.kin != skip && ShapesMeet(w, l.w)) find(l.who);
+    }
+    // The same shapes as before (most marchers, most steps): nothing to do.
+    const CrowdTable::Slots& kept = t.partners;
+    if (kept.spill < 0 && size_t(kept.count) == nf) {
+      bool same = true;
+      for (size_t k = 0; k < nf && same; ++k) {
+        const int32_t e = found[k];
+        same = kept.inline_[0] == e || kept.inline_[1] == e || kept.inline_[2] == e ||
+               kept.inline_[3] == e;
+      }
+      if (same) continue;
+    }
+    settle(table, crowd, i, nf);
   }
   table.drivenTakingPart_ = taking;
   callPairs(table, crowd, begins_, 1, begun);
@@ -368,7 +390,7 @@ void MarchContacts::callPairs(ContactTable& table, CrowdTable& crowd,
                               std::vector<ContactTable::Pair>& out) {
   // Where the two sides' numbers are; the changes are spread all over them.
   auto where = [&](int32_t e) -> const void* { return e < 0 ? nullptr : &table.slots_[size_t(e)]; };
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 32;
   for (size_t c = 0; c < changes.size(); ++c) {
     if (c + kAhead < changes.size()) {
       const Change& a = changes[c + kAhead];

@@ -9,7 +9,8 @@
 // cells over a window where they stand, made again only when what rests
 // changes; with few the table's cells), and at the moving shapes and the
 // marchers visited before it in this step, listed per cell as the visit
-// goes (heads in the window, or by a hash outside it). A pair is taken from
+// goes (heads in the window, or by a hash outside it; a cell of the window
+// where only one kin stands keeps no list). A pair is taken from
 // the cell holding the low corner of the two boxes' common part only, so it
 // is found once, and a pair of two marchers by the one visited later. The
 // marcher's overlaps are then compared with the pairs it keeps at once:
@@ -51,6 +52,18 @@ class MarchContacts {
   };
   // Marchers enough for a copy of the resting shapes in the window of cells.
   static constexpr size_t kWindowFrom = 512;
+  // A marcher's box in this step and the cells it covers, worked out for
+  // every marcher before the visits.
+  struct Boxed {
+    WorldShape w;
+    int32_t x0, x1, z0, z1;
+    int32_t cell;  // kOne in the window: its index there; else -1
+    enum : uint8_t { kNone, kOne, kCells, kLarge } kind;
+  };
+  // Who stands in a cell of the window in this step: no one, shapes of one
+  // kin alone, or a mix (also any moving shape, or a marcher of no kin). A
+  // cell of one kin needs no lists: its marchers pass each other over.
+  static constexpr int32_t kNobody = -1, kMixed = -2;
   struct Large {
     WorldShape w;
     int32_t who, kin;
@@ -72,6 +85,8 @@ class MarchContacts {
   void settle(ContactTable& table, CrowdTable& crowd, size_t i, size_t nf);
 
   std::vector<Occupant> occupants_;
+  std::vector<Boxed> boxes_;
+  std::vector<int32_t> cellKin_;  // by window cell: kNobody, kMixed or a kin
   // A pair of marcher i and partner e (a slot, or ~handle) that began or
   // ended in this step, made into the call's pair after the visits (the
   // objects are asked for ahead there).

@@ -107,8 +107,13 @@ void RunContacts(Scene& scene) {
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < begun.size(); ++i) {
     if (i + kAhead < begun.size()) {
-      __builtin_prefetch(begun[i + kAhead].a);
-      __builtin_prefetch(begun[i + kAhead].b);
+      // An object's flags, its name and tag, and its list of components
+      // lie on three cache lines.
+      for (const SceneObject* o : {begun[i + kAhead].a, begun[i + kAhead].b}) {
+        __builtin_prefetch(o);
+        __builtin_prefetch(&o->name());
+        __builtin_prefetch(&o->components());
+      }
     }
     if (i + kAhead / 2 < begun.size()) {
       const Pair& q = begun[i + kAhead / 2];

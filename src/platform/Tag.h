@@ -21,7 +21,15 @@ class Tag {
 
   bool operator==(const Tag& other) const { return text_ == other.text_; }
   bool operator==(const std::string& text) const { return *text_ == text; }
-  bool operator==(const char* text) const { return *text_ == text; }
+  /// Compared in place: tags are a few letters, and a library comparison
+  /// (a length count and a memory compare) cost more than the letters.
+  bool operator==(const char* text) const {
+    const std::string& s = *text_;
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+      if (text[i] == '\0' || text[i] != s[i]) return false;
+    return text[i] == '\0';
+  }
   friend std::ostream& operator<<(std::ostream& out, const Tag& t) { return out << *t.text_; }
   friend std::string operator+(const std::string& a, const Tag& b) { return a + *b.text_; }
   friend std::string operator+(const char* a, const Tag& b) { return a + *b.text_; }

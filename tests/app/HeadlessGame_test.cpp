@@ -405,7 +405,12 @@ TEST_F(HeadlessGameTest, TheBotPlaysFromLevelOnePastLevelTenIntoEleven) {
   o.seconds = 4000;
   HeadlessGame game(o);
   bool tenWon = false;
-  while (!game.Done() && PlayerData::GetInstance().getLevelInfo() < 11) game.Frame();
+  while (!game.Done() && PlayerData::GetInstance().getLevelInfo() < 11) {
+    game.Frame();
+    // The game's own look-up of the opponent in play finds what a search
+    // of the whole scene finds, through both slots and every level change.
+    ASSERT_EQ(game.ShownAI(), Scene::Current().FindComponent<EnemyAI>()) << "frame " << game.frames();
+  }
   for (const LevelResult& r : game.results()) tenWon = tenWon || (r.level == 10 && r.win);
   ASSERT_TRUE(tenWon) << "level reached: " << PlayerData::GetInstance().getLevelInfo();
   EXPECT_EQ(PlayerData::GetInstance().getLevelInfo(), 11);

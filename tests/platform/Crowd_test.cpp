@@ -284,16 +284,22 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
     const char* what;
     int marchers;
     bool kin;
-    bool far;  // a few marchers far away
+    bool far;    // a few marchers far away
+    bool apart;  // each camp of marchers on its own side, both in a strip between
   };
   // Marchers close together keep a window of cells (many with a copy of
   // the resting shapes there); with some far away, cells go by the hash.
-  const Case cases[] = {{"a window with what rests", 640, false, false},
-                        {"a window of heads", 120, false, false},
-                        {"cells by the hash", 120, false, true},
-                        {"kin, a window with what rests", 640, true, false},
-                        {"kin, a window of heads", 120, true, false},
-                        {"kin, cells by the hash", 120, true, true}};
+  // Camps apart leave many cells to one kin, whose marchers keep no lists
+  // there, beside cells where both camps stand.
+  const Case cases[] = {{"a window with what rests", 640, false, false, false},
+                        {"a window of heads", 120, false, false, false},
+                        {"cells by the hash", 120, false, true, false},
+                        {"kin, a window with what rests", 640, true, false, false},
+                        {"kin, a window of heads", 120, true, false, false},
+                        {"kin, cells by the hash", 120, true, true, false},
+                        {"kin, camps apart, a window with what rests", 640, true, false, true},
+                        {"kin, camps apart, a window of heads", 120, true, false, true},
+                        {"kin, camps apart, cells by the hash", 120, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scene::Reset();
@@ -319,11 +325,13 @@ TEST_F(CrowdTest, MarcherContactsMatchATestOfEveryPair) {
     SceneObject* band = Scene::Current().CreateObject("band");
     for (int i = 0; i < c.marchers; ++i) {
       // Far away: no window (it would be too large).
+      const bool campA = i % 3 != 0;
+      const float x0 = c.apart && !campA ? side * 0.4f : 0, x1 = c.apart && campA ? side * 0.6f : side;
       const Vec3 at = c.far && i % 97 == 5 ? Vec3(5000.0f + i, 0, -3000)
-                                   : Vec3(Random::Range(0, side), 0, Random::Range(0, side));
+                                   : Vec3(Random::Range(x0, x1), 0, Random::Range(0, side));
       SceneObject* o = MakeWalker("m" + std::to_string(i), band, true, at);
       o->getComponent<Walker>()->velocity = {Random::Range(-0.06f, 0.06f), 0, Random::Range(-0.06f, 0.06f)};
-      o->setTag(i % 3 ? "A" : "B");
+      o->setTag(campA ? "A" : "B");
       // One marcher over more cells than the table lists a shape in.
       add("m" + std::to_string(i), o, i % 5 == 0, i == 7 ? 9.0f : Random::Range(0.15f, 0.9f));
     }
