@@ -13,6 +13,7 @@
 
 #include "content/Content.h"
 #include "platform/Checksum.h"
+#include "support/SealedFile.h"
 #include "platform/DataFiles.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -23,23 +24,6 @@ namespace {
 
 using Pictures = std::vector<std::pair<std::string, Picture>>;
 using Sounds = std::vector<std::pair<std::string, SoundClip>>;
-
-std::vector<char> ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::vector<char>& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-/// The file's own checksum (of all but its last four bytes), set again after
-/// an edit that is meant to look intact.
-void Reseal(std::vector<char>& bytes) {
-  const uint32_t h = BakedChecksum(bytes.data(), bytes.size() - 4);
-  std::memcpy(bytes.data() + bytes.size() - 4, &h, 4);
-}
 
 class BakedContentTest : public ::testing::Test {
  protected:

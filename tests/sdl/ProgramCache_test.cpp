@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Checksum.h"
+#include "support/SealedFile.h"
 #include "platform/Log.h"
 #include "sdl/GlProgram.h"
 #include "sdl/WindowInternal.h"
@@ -35,23 +36,6 @@ uniform vec4 uColor;
 out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
-
-std::vector<char> ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::vector<char>& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                             std::streamsize(bytes.size()));
-}
-
-/// The file's checksum (of all but its last four bytes) set again after an
-/// edit that is meant to look intact.
-void Reseal(std::vector<char>& bytes) {
-  const uint32_t h = BakedChecksum(bytes.data(), bytes.size() - 4);
-  std::memcpy(bytes.data() + bytes.size() - 4, &h, 4);
-}
 
 class ProgramCacheTest : public ::testing::Test {
  protected:
