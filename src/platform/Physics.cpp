@@ -84,7 +84,8 @@ void RunContacts(Scene& scene) {
                 : !table.hearsExit(a) && !table.hearsExit(b))
         continue;
       if (table.id(a) > table.id(b)) std::swap(a, b);
-      out.push_back({table.id(a), table.id(b), table.object(a), table.object(b)});
+      out.push_back({table.id(a), table.id(b), table.object(a), table.object(b), table.hears(a),
+                     table.hears(b)});
     }
     std::sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
       return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
@@ -92,6 +93,15 @@ void RunContacts(Scene& scene) {
   };
   inOrder(im.endedHits, ended, false);
   inOrder(im.begunHits, begun, true);
+  // Every pair that begins was found between shapes that take part. Until
+  // a handler changes something that may stop that (a hide, a
+  // destruction, a mark for it, a change of handlers), the checks of the
+  // begins need not read the objects, and a side without handlers for
+  // begins is passed over: in a big step, most pairs are soldiers stepping
+  // onto tiles, and only the soldier listens.
+  const uint64_t edits = table.edits();
+  const long shown = ShowEpoch();
+  auto untouched = [&] { return table.edits() == edits && ShowEpoch() == shown; };
 
   // Ends first, then begins, each in pair order. A pair whose object has
   // been hidden, destroyed or marked for destruction (also by an earlier
@@ -102,34 +112,46 @@ void RunContacts(Scene& scene) {
     CallAll(p.a, p.b, false);
     CallAll(p.b, p.a, false);
   }
-  // The objects of a big step's pairs lie all over the memory: ask for them
-  // a few pairs ahead.
+  // The objects of a big step's pairs lie all over the memory: ask for what
+  // the calls read a few pairs ahead.
   constexpr size_t kAhead = 8;
+  auto hearing = [](const Pair& q, int side) { return ((side ? q.hearsB : q.hearsA) & 1) != 0; };
   for (size_t i = 0; i < begun.size(); ++i) {
     if (i + kAhead < begun.size()) {
-      // An object's flags, its name and tag, and its list of components
-      // lie on three cache lines.
-      for (const SceneObject* o : {begun[i + kAhead].a, begun[i + kAhead].b}) {
-        __builtin_prefetch(o);
-        __builtin_prefetch(&o->name());
-        __builtin_prefetch(&o->components());
+      // A side whose handlers run: its flags, its tag and its list of
+      // components; the other side handlers look at: its name and tag.
+      const Pair& q = begun[i + kAhead];
+      for (int side = 0; side < 2; ++side) {
+        const SceneObject* o = side ? q.b : q.a;
+        if (hearing(q, side)) {
+          __builtin_prefetch(o);
+          __builtin_prefetch(&o->components());
+        }
+        if (hearing(q, 1 - side)) __builtin_prefetch(&o->name());
+        __builtin_prefetch(&o->tag());
       }
     }
     if (i + kAhead / 2 < begun.size()) {
       const Pair& q = begun[i + kAhead / 2];
-      __builtin_prefetch(q.a->shape());
-      __builtin_prefetch(q.b->shape());
-      __builtin_prefetch(q.a->components().data());
-      __builtin_prefetch(q.b->components().data());
+      for (int side = 0; side < 2; ++side)
+        if (hearing(q, side)) __builtin_prefetch((side ? q.b : q.a)->components().data());
     }
     if (i + kAhead / 4 < begun.size()) {
       const Pair& q = begun[i + kAhead / 4];
-      if (!q.a->components().empty()) __builtin_prefetch(q.a->components()[0].get());
-      if (!q.b->components().empty()) __builtin_prefetch(q.b->components()[0].get());
+      for (int side = 0; side < 2; ++side) {
+        const SceneObject* o = side ? q.b : q.a;
+        if (hearing(q, side) && !o->components().empty())
+          __builtin_prefetch(o->components()[0].get());
+      }
     }
     const Pair& p = begun[i];
     SceneObject* x = p.a;
     SceneObject* y = p.b;
+    if (untouched()) {
+      if (p.hearsA & 1) CallAll(x, y, true);
+      if (p.hearsB & 1) CallAll(y, x, true);
+      continue;
+    }
     if (x->isDestroyed() || y->isDestroyed() || !TakesPart(*x) || !TakesPart(*y)) continue;
     CallAll(x, y, true);
     CallAll(y, x, true);

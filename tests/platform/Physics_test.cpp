@@ -215,6 +215,71 @@ TEST_F(PhysicsTest, PairWithObjectDestroyedByEarlierPairIsSkipped) {
             (std::vector<std::string>{"hunter>prey", "prey>hunter", "hunter>late", "late>hunter"}));
 }
 
+TEST_F(PhysicsTest, WhatAHandlerChangesHoldsForThePairsAfterIt) {
+  // hunter meets prey, then prey meets late: a handler of the first pair
+  // that takes prey out of play leaves the second without a call.
+  // (Destroyed at once, prey's own handlers are gone from its own pair too.)
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject* prey)> act;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> both{"hunter>prey", "prey>hunter"};
+  const Case cases[] = {
+      {"marked for destruction", [](SceneObject* p) { Scene::Current().Destroy(p); }, both},
+      {"destroyed at once", [](SceneObject* p) { Scene::Current().DestroyImmediate(p); },
+       {"hunter>prey"}},
+      {"hidden", [](SceneObject* p) { p->setActive(false); }, both},
+      {"its parent hidden", [](SceneObject* p) { p->parent()->setActive(false); }, both},
+  };
+  struct Hunter : ComponentOf<Hunter> {
+    std::function<void(SceneObject*)> act;
+    void OnTriggerEnter(SceneObject* other) override {
+      contacts.push_back("hunter>" + other->name());
+      act(other);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene::Reset();
+    contacts.clear();
+    SceneObject* hunter = Scene::Current().CreateObject("hunter");
+    hunter->addShape();
+    hunter->addComponent<Hunter>()->act = c.act;
+    SceneObject* holder = Scene::Current().CreateObject("holder");
+    SceneObject* prey = Box("prey", {0.6f, 0, 0});
+    prey->setParent(holder);
+    Box("late", {1.4f, 0, 0});
+    driver.Frame();
+    EXPECT_EQ(contacts, c.calls);
+  }
+}
+
+TEST_F(PhysicsTest, AnEndsHandlerHoldsForTheBeginsOfItsStep) {
+  // leaver parts from post while runner arrives at goal in the same step:
+  // the end's handler hides runner, and the begin is not called.
+  struct Hider : ComponentOf<Hider> {
+    SceneObject* hide = nullptr;
+    void OnTriggerExit(SceneObject* other) override {
+      contacts.push_back(object()->name() + "<" + other->name());
+      hide->setActive(false);
+    }
+  };
+  SceneObject* leaver = Scene::Current().CreateObject("leaver");
+  leaver->addShape();
+  SceneObject* runner = Box("runner", {5, 0, 0});
+  leaver->addComponent<Hider>()->hide = runner;
+  Box("post", {0.5f, 0, 0});
+  Box("goal", {5, 0, 3});
+  driver.Frame();
+  ASSERT_EQ(contacts, (std::vector<std::string>{"post>leaver"})) << "leaver hears ends alone";
+  contacts.clear();
+  leaver->setPosition({0, 0, -5});
+  runner->setPosition({5, 0, 3});
+  driver.Frame();
+  EXPECT_EQ(contacts, (std::vector<std::string>{"leaver<post", "post<leaver"}));
+}
+
 TEST_F(PhysicsTest, ManyMovingShapesMatchBruteForce) {
   // Shapes of mixed sizes spread over a grid of cells; the broad phase must
   // find exactly the pairs a test of every pair finds.
