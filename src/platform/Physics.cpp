@@ -1,6 +1,7 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,6 +28,73 @@ void CallAll(SceneObject* self, SceneObject* other, bool enter) {
 }  // namespace
 
 namespace SceneDetail {
+void SortPairs(std::vector<ContactTable::Pair>& pairs) {
+  using Pair = ContactTable::Pair;
+  const size_t n = pairs.size();
+  auto before = [](const Pair& x, const Pair& y) {
+    return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
+  };
+  constexpr size_t kFew = 256;
+  if (n < kFew) {
+    std::sort(pairs.begin(), pairs.end(), before);
+    return;
+  }
+  // Both numbers less their least, side by side in one key: the keys are in
+  // the order of the pairs.
+  long loA = pairs[0].idA, hiA = loA, loB = pairs[0].idB, hiB = loB;
+  for (const Pair& p : pairs) {
+    loA = std::min(loA, p.idA);
+    hiA = std::max(hiA, p.idA);
+    loB = std::min(loB, p.idB);
+    hiB = std::max(hiB, p.idB);
+  }
+  auto above = [](long v, long least) {
+    return static_cast<uint64_t>(v) - static_cast<uint64_t>(least);
+  };
+  const int bitsA = std::bit_width(above(hiA, loA));
+  const int bitsB = std::bit_width(above(hiB, loB));
+  if (bitsA + bitsB > 64) {
+    std::sort(pairs.begin(), pairs.end(), before);
+    return;
+  }
+  struct Keyed {
+    uint64_t key;
+    uint32_t at;
+  };
+  static std::vector<Keyed> keys, other;  // kept between calls: no allocation
+  static std::vector<Pair> sorted;
+  keys.resize(n);
+  other.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t a = above(pairs[i].idA, loA), b = above(pairs[i].idB, loB);
+    keys[i] = {bitsB == 64 ? b : (a << bitsB) | b, static_cast<uint32_t>(i)};
+  }
+  // Least significant digit first, each pass keeping the order of the last;
+  // the counts of every pass's digits in one reading.
+  constexpr int kDigit = 11, kValues = 1 << kDigit;
+  const int passes = (bitsA + bitsB + kDigit - 1) / kDigit;
+  static std::vector<uint32_t> counts;
+  counts.assign(size_t(passes) * kValues, 0);
+  for (const Keyed& k : keys)
+    for (int pass = 0; pass < passes; ++pass)
+      ++counts[size_t(pass) * kValues + ((k.key >> (kDigit * pass)) & (kValues - 1))];
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t* start = &counts[size_t(pass) * kValues];
+    uint32_t sum = 0;
+    for (int d = 0; d < kValues; ++d) {
+      const uint32_t c = start[d];
+      start[d] = sum;
+      sum += c;
+    }
+    const int shift = kDigit * pass;
+    for (const Keyed& k : keys) other[start[(k.key >> shift) & (kValues - 1)]++] = k;
+    keys.swap(other);
+  }
+  sorted.resize(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = pairs[keys[i].at];
+  pairs.swap(sorted);
+}
+
 bool TakesPart(const SceneObject& o) {
   return o.shape() && o.shape()->enabled && !o.isMarkedForDestroy() && o.activeInHierarchy();
 }
@@ -87,9 +155,7 @@ void RunContacts(Scene& scene) {
       out.push_back({table.id(a), table.id(b), table.object(a), table.object(b), table.hears(a),
                      table.hears(b)});
     }
-    std::sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
-      return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
-    });
+    SortPairs(out);
   };
   inOrder(im.endedHits, ended, false);
   inOrder(im.begunHits, begun, true);
