@@ -200,6 +200,8 @@ PlayerBot::Plan PlayerBot::Choose() const {
   if (!ai) return plan;
 
   std::vector<SceneObject*> own, foreign;
+  own.reserve(ai->houseVector.size());
+  foreign.reserve(ai->houseVector.size());
   for (const ObjectRef& house : ai->houseVector) {
     if (!house || !house->activeInHierarchy()) continue;
     if (house->tag() == "Our")

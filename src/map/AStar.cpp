@@ -143,6 +143,10 @@ std::vector<int> AStar::CalculatePath(int node) const {
   if (!hasRoad || node < 0 || GetX(node) >= xmax || GetY(node) >= ymax) return path;
   const int c0 = Cell(node);
   if (c0 != goalCell_ && order_[c0] < 0) return path;  // not reached by the last search
+  // Counted first: the path is made in one piece.
+  size_t length = 0;
+  for (int c = c0; c >= 0; c = ParentCell(c)) ++length;
+  path.reserve(length);
   for (int c = c0; c >= 0; c = ParentCell(c)) path.push_back(IdOf(c));
   return path;
 }

@@ -101,15 +101,21 @@ bool AllDigits(const std::string& text) {
 std::string LevelFile::CellProblem(const std::string& text) {
   if (text == "0") return {};
   if (text.empty()) return "empty cell (write 0 for an empty cell)";
-  std::vector<std::string> parts = Split(text, ':');
-  if (parts[0].empty()) return "cell " + Quoted(text) + " has no type code";
-  if (parts.size() < 2) return "cell " + Quoted(text) + " has no count (write code:count)";
-  if (parts[1] == "00") return {};
+  // Only the first two parts count here (code and count): they are read in
+  // place, every cell of every file goes through this.
+  const std::string_view cell(text);
+  const size_t colon = cell.find(':');
+  if (colon == 0) return "cell " + Quoted(text) + " has no type code";
+  if (colon == std::string_view::npos) return "cell " + Quoted(text) + " has no count (write code:count)";
+  std::string_view countPart = cell.substr(colon + 1);
+  countPart = countPart.substr(0, countPart.find(':'));
+  if (countPart == "00") return {};
+  const std::string countText(countPart);
   int count = 0;
-  if (!AllDigits(parts[1]))
-    return "cell " + Quoted(text) + ": count " + Quoted(parts[1]) + " is not a whole number";
-  if (!ParseWhole(parts[1], count) || count > kMaxCount)
-    return "cell " + Quoted(text) + ": count " + Quoted(parts[1]) + " is above " +
+  if (!AllDigits(countText))
+    return "cell " + Quoted(text) + ": count " + Quoted(countText) + " is not a whole number";
+  if (!ParseWhole(countText, count) || count > kMaxCount)
+    return "cell " + Quoted(text) + ": count " + Quoted(countText) + " is above " +
            std::to_string(kMaxCount) + ", the most troops a cell may start with";
   return {};
 }

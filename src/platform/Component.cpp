@@ -16,6 +16,10 @@ SequenceHandle Component::StartSequence(Sequence seq) {
   return SequenceHandle(state);
 }
 
+void CopyMap::tellClones() const {
+  for (Component* c : clones_) c->onCopied(*this);
+}
+
 void Component::StopAllSequences() { SceneDetail::StopSequencesOf(Scene::Current().impl(), this); }
 
 void Component::destroySelf() {

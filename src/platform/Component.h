@@ -16,9 +16,12 @@
 
 #include "platform/SceneObject.h"
 #include "platform/Sequence.h"
+#include "platform/SmallList.h"
 
 /// Maps objects of a template to the objects of its fresh copy, so that a
 /// copied component can point its references at the copy's own children.
+/// It also lists the copied components, which are told of the map once the
+/// whole tree is copied.
 class CopyMap {
  public:
   /// Each object of the template once (a copy walks the tree once).
@@ -31,7 +34,7 @@ class CopyMap {
     const SceneObject* from = ref.get();
     // Most copies are a soldier, a shell or an effect of a few objects: a
     // plain list, looked through. A large tree is sorted once, then halved.
-    if (pairs_.size() <= 16) {
+    if (pairs_.size() <= kLookedThrough) {
       for (const Pair& p : pairs_)
         if (p.from == from) return ObjectRef(p.to);
       return ref;
@@ -47,14 +50,20 @@ class CopyMap {
     });
     return it != pairs_.end() && it->from == from ? ObjectRef(it->to) : ref;
   }
+  /// A component copied into the tree (the engine's copy notes each one).
+  void addClone(Component* c) { clones_.push_back(c); }
+  /// Tells every copied component of the map (Component::onCopied).
+  void tellClones() const;
 
  private:
+  static constexpr size_t kLookedThrough = 16;
   struct Pair {
     const SceneObject* from;
     SceneObject* to;
   };
-  mutable std::vector<Pair> pairs_;
+  mutable SmallList<Pair, kLookedThrough> pairs_;
   mutable bool sorted_ = true;
+  SmallList<Component*, kLookedThrough> clones_;
 };
 
 class Component {

@@ -7,14 +7,22 @@
 #include "platform/SceneObject.h"
 
 namespace {
+// Paths hash and compare as views, so a lookup makes no string.
+struct PathHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+};
+template <class T>
+using ByPath = std::unordered_map<std::string, T, PathHash, std::equal_to<>>;
+
 // Looked up by path while the game plays (every soldier asks for its skin
 // and its colour), never walked in order: hashed.
 struct Registry {
-  std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates;
-  std::unordered_map<std::string, Material> materials;
-  std::unordered_map<std::string, Picture> pictures;
-  std::unordered_map<std::string, SoundClip> sounds;
-  std::unordered_map<std::string, MeshData> meshes;
+  ByPath<std::unique_ptr<SceneObject>> templates;
+  ByPath<Material> materials;
+  ByPath<Picture> pictures;
+  ByPath<SoundClip> sounds;
+  ByPath<MeshData> meshes;
 };
 Registry& Reg() {
   static Registry r;
@@ -26,10 +34,10 @@ bool& Kept() {
 }
 
 template <class Map>
-auto* Lookup(Map& map, const std::string& path, const char* what) {
+auto* Lookup(Map& map, std::string_view path, const char* what) {
   auto it = map.find(path);
   if (it == map.end()) {
-    Log::Error(std::string("Resources: no ") + what + " at \"" + path + "\"");
+    Log::Error(std::string("Resources: no ") + what + " at \"" + std::string(path) + "\"");
     return static_cast<decltype(&it->second)>(nullptr);
   }
   return &it->second;
@@ -56,26 +64,26 @@ void AddPicture(const std::string& path, Picture p) { Reg().pictures[path] = std
 void AddSound(const std::string& path, SoundClip c) { Reg().sounds[path] = std::move(c); }
 void AddMesh(const std::string& name, MeshData m) { Reg().meshes[name] = std::move(m); }
 
-SceneObject* Template(const std::string& path) {
+SceneObject* Template(std::string_view path) {
   auto* p = Lookup(Reg().templates, path, "template");
   return p ? p->get() : nullptr;
 }
-const Material* LoadMaterial(const std::string& path) {
+const Material* LoadMaterial(std::string_view path) {
   return Lookup(Reg().materials, path, "material");
 }
-const Picture* LoadPicture(const std::string& path) {
+const Picture* LoadPicture(std::string_view path) {
   return Lookup(Reg().pictures, path, "picture");
 }
-const SoundClip* LoadSound(const std::string& path) { return Lookup(Reg().sounds, path, "sound"); }
-const MeshData* Mesh(const std::string& name) {
+const SoundClip* LoadSound(std::string_view path) { return Lookup(Reg().sounds, path, "sound"); }
+const MeshData* Mesh(std::string_view name) {
   auto it = Reg().meshes.find(name);
   return it == Reg().meshes.end() ? nullptr : &it->second;
 }
 
-bool Has(const std::string& path) {
+bool Has(std::string_view path) {
   const Registry& r = Reg();
-  return r.templates.count(path) || r.materials.count(path) || r.pictures.count(path) ||
-         r.sounds.count(path);
+  return r.templates.contains(path) || r.materials.contains(path) || r.pictures.contains(path) ||
+         r.sounds.contains(path);
 }
 
 void KeepThroughClear(bool keep) { Kept() = keep; }

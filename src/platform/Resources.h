@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Features.h"
@@ -49,15 +50,16 @@ void AddPicture(const std::string& path, Picture p);
 void AddSound(const std::string& path, SoundClip c);
 void AddMesh(const std::string& name, MeshData m);
 
-/// Lookups: null (with one error log line) when the path is unknown.
-SceneObject* Template(const std::string& path);
-const Material* LoadMaterial(const std::string& path);
-const Picture* LoadPicture(const std::string& path);
-const SoundClip* LoadSound(const std::string& path);
+/// Lookups: null (with one error log line) when the path is unknown. A
+/// path given as a literal is looked up as it is, without a string made of it.
+SceneObject* Template(std::string_view path);
+const Material* LoadMaterial(std::string_view path);
+const Picture* LoadPicture(std::string_view path);
+const SoundClip* LoadSound(std::string_view path);
 /// Meshes are looked up by the renderer; null without a log line.
-const MeshData* Mesh(const std::string& name);
+const MeshData* Mesh(std::string_view name);
 /// Whether a path is known, without a log line.
-bool Has(const std::string& path);
+bool Has(std::string_view path);
 /// Forgets everything registered, unless KeepThroughClear holds it.
 void Clear();
 /// While set, Clear (which every Scene::Reset calls) keeps the registry as it

@@ -81,16 +81,16 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
 }
 
 namespace SceneDetail {
-std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
-                                      std::vector<Component*>& clones) {
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map) {
   auto to = std::make_unique<SceneObject>(from.name());
   to->copyStateFrom(from);
   map.add(&from, to.get());
+  to->reserveParts(from.components().size(), from.children().size());
   for (auto& c : from.components()) {
     if (c->removed()) continue;
     std::unique_ptr<Component> copy = c->clone();
     copy->resetEngineFields(to.get());
-    clones.push_back(copy.get());
+    map.addClone(copy.get());
     to->adoptComponent(std::move(copy));
   }
   // A copy of a template with children on demand (or of such a copy that
@@ -100,7 +100,7 @@ std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
   else if (from.childrenPending())
     to->makeChildrenFrom(from.childrenFrom());
   else
-    for (auto& ch : from.children()) to->adoptChild(CopyTree(*ch, map, clones));
+    for (auto& ch : from.children()) to->adoptChild(CopyTree(*ch, map));
   return to;
 }
 }  // namespace SceneDetail
@@ -111,10 +111,9 @@ SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent
     return nullptr;
   }
   CopyMap map;
-  std::vector<Component*> clones;
-  std::unique_ptr<SceneObject> copy = SceneDetail::CopyTree(*original, map, clones);
+  std::unique_ptr<SceneObject> copy = SceneDetail::CopyTree(*original, map);
   copy->setName(original->name() + "(Clone)");
-  for (Component* c : clones) c->onCopied(map);
+  map.tellClones();
   SceneObject* raw = copy.get();
   bool toScene = true;
   if (parent) {
@@ -187,16 +186,13 @@ namespace {
 // The first shown object, in hierarchy order (depth first, children in
 // order), for which `match` holds; a hidden object hides its subtree.
 template <class Match>
-SceneObject* FirstShown(const std::vector<std::unique_ptr<SceneObject>>& roots, Match match) {
-  std::vector<SceneObject*> stack;
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
+SceneObject* FirstShown(const std::vector<std::unique_ptr<SceneObject>>& objects, const Match& match) {
+  // Asked for in every frame (the camera): it walks on the call stack.
+  for (const auto& owned : objects) {
+    SceneObject* o = owned.get();
     if (!o->activeSelf() || o->isDestroyed()) continue;
     if (match(*o)) return o;
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
-      stack.push_back(it->get());
+    if (SceneObject* found = FirstShown(o->children(), match)) return found;
   }
   return nullptr;
 }

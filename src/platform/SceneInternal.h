@@ -151,8 +151,8 @@ const SceneObject::EngineData& World(const SceneObject& o);
 /// The object's world rotation (computed on demand; scale left out).
 const Mat3& WorldRotation(const SceneObject& o);
 /// Deep copy of an object for Instantiate (children on demand stay pending).
-std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map,
-                                      std::vector<Component*>& clones);
+/// The map learns each copied object and component.
+std::unique_ptr<SceneObject> CopyTree(const SceneObject& from, CopyMap& map);
 /// Puts a subtree that just came under the scene root into the scene.
 void EnterScene(SceneObject* o, Scene& scene);
 /// Runs step 4 (sequences) and the tweens.

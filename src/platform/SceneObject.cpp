@@ -1,7 +1,17 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
+
+// The sanitizer's header makes its poisoning macros do nothing in a build
+// without it.
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 #include "platform/Log.h"
 #include "platform/SceneInternal.h"
@@ -111,6 +121,75 @@ void EnterScene(SceneObject* o, Scene& scene) {
 }  // namespace SceneDetail
 
 namespace {
+// Every scene object has an alive flag that its references share (ObjectRef),
+// in a block of its own. Soldiers, shells and puffs come and go by the
+// hundred a second: the blocks of gone flags are kept, per thread, for the
+// next flags instead of going back to the heap. Under the address sanitizer
+// a kept block stays poisoned until it is handed out again, so a stray read
+// of it is still caught.
+constexpr size_t kFlagBlock = 32;
+
+struct KeptFlagBlocks {
+  struct Block {
+    Block* next;
+  };
+  Block* first = nullptr;
+  ~KeptFlagBlocks();
+};
+thread_local KeptFlagBlocks keptFlags;
+// Set once the thread's kept blocks are gone (at the thread's end): later
+// flags go straight back to the heap.
+thread_local bool keptFlagsClosed = false;
+
+void Poison(void* block, bool poisoned) {
+  if (poisoned)
+    ASAN_POISON_MEMORY_REGION(block, kFlagBlock);
+  else
+    ASAN_UNPOISON_MEMORY_REGION(block, kFlagBlock);
+}
+
+KeptFlagBlocks::~KeptFlagBlocks() {
+  keptFlagsClosed = true;
+  while (first) {
+    Block* b = first;
+    Poison(b, false);
+    first = b->next;
+    ::operator delete(b);
+  }
+}
+
+template <class T>
+struct FlagAllocator {
+  using value_type = T;
+  FlagAllocator() = default;
+  template <class U>
+  FlagAllocator(const FlagAllocator<U>&) {}  // NOLINT: rebinding is implicit
+  static constexpr bool kKept = sizeof(T) <= kFlagBlock && alignof(T) <= alignof(std::max_align_t);
+
+  T* allocate(size_t n) {
+    if (!kKept || n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+    if (keptFlagsClosed || !keptFlags.first) return static_cast<T*>(::operator new(kFlagBlock));
+    KeptFlagBlocks::Block* b = keptFlags.first;
+    Poison(b, false);
+    keptFlags.first = b->next;
+    return reinterpret_cast<T*>(b);
+  }
+  void deallocate(T* p, size_t n) {
+    if (!kKept || n != 1 || keptFlagsClosed) {
+      ::operator delete(p);
+      return;
+    }
+    auto* b = reinterpret_cast<KeptFlagBlocks::Block*>(p);
+    b->next = keptFlags.first;
+    keptFlags.first = b;
+    Poison(b, true);
+  }
+  template <class U>
+  bool operator==(const FlagAllocator<U>&) const {
+    return true;
+  }
+};
+
 const Tag& DefaultLayer() {
   static const Tag layer("Default");
   return layer;
@@ -122,7 +201,7 @@ SceneObject::SceneObject(std::string name)
       engine_(new (engineStorage_) EngineData()),
       name_(std::move(name)),
       layer_(DefaultLayer()),
-      alive_(std::make_shared<bool>(true)) {}
+      alive_(std::allocate_shared<bool>(FlagAllocator<bool>(), true)) {}
 
 static_assert(sizeof(SceneObject::EngineData) <= 176, "engineStorage_ holds the engine data");
 
@@ -367,6 +446,11 @@ void SceneObject::copyStateFrom(const SceneObject& o) {
   SceneDetail::MarkDirty(this);
 }
 
+void SceneObject::reserveParts(size_t components, size_t children) {
+  components_.reserve(components_.size() + components);
+  children_.reserve(children_.size() + children);
+}
+
 void SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
   makeChildren();
   child->parent_ = this;
@@ -384,9 +468,9 @@ void SceneObject::makeChildren() const {
   auto* self = const_cast<SceneObject*>(this);
   const size_t first = children_.size();
   CopyMap map;
-  std::vector<Component*> clones;
-  for (auto& ch : from->children_) self->adoptChild(SceneDetail::CopyTree(*ch, map, clones));
-  for (Component* c : clones) c->onCopied(map);
+  self->children_.reserve(first + from->children_.size());
+  for (auto& ch : from->children_) self->adoptChild(SceneDetail::CopyTree(*ch, map));
+  map.tellClones();
   if (engine_->inScene && !destroyed_)
     for (size_t i = first; i < children_.size(); ++i)
       SceneDetail::EnterScene(children_[i].get(), Scene::Current());

@@ -193,6 +193,9 @@ class SceneObject {
   void copyStateFrom(const SceneObject& other);
   /// Takes a child or component without any scene registration (copies).
   void adoptChild(std::unique_ptr<SceneObject> child);
+  /// Makes room for this many more components and children (a copy knows
+  /// how many it will adopt).
+  void reserveParts(size_t components, size_t children);
   /// For a copy of a template with children on demand: where they come from.
   void makeChildrenFrom(const SceneObject* tmpl) { childrenFrom_ = tmpl; }
   bool childrenOnDemand() const { return childrenOnDemand_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "content/EffectTemplates.h"
 #include "flow/GameData.h"
@@ -163,11 +165,13 @@ void Soldier::SetCamp(const std::string& camp1) {
   const SceneObject* box = skin ? skin->findChild("box") : nullptr;
   if (!look || !box || !box->renderer() || box->renderer()->materials.empty()) return;
   look->mesh = box->renderer()->mesh;
-  Material m = box->renderer()->materials[0];
-  if (const Material* colour = Resources::LoadMaterial("Material/zidan_0" + std::to_string(camp)))
-    m.copyPropertiesFrom(*colour);
-  look->color = m.color;
-  look->emission = m.emission;
+  // The skin's own colours, unless the camp has a colour of its own.
+  const Material* colour = &box->renderer()->materials[0];
+  char path[32];
+  const int length = std::snprintf(path, sizeof path, "Material/zidan_0%d", camp);
+  if (const Material* own = Resources::LoadMaterial(std::string_view(path, length))) colour = own;
+  look->color = colour->color;
+  look->emission = colour->emission;
 }
 
 void Soldier::OnChildrenMade() {

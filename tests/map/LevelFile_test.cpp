@@ -86,7 +86,7 @@ TEST(LevelFileCells, FollowTheCellGrammar) {
 
 TEST(LevelFileCells, RefusesCellsWithoutCodeOrWholeCount) {
   for (const char* text : {"", "2", ":5", "2:", "2:x", "2:-1", "2:1.5", "2: 5", "2:99999999999",
-                           " 0", "00", "0 "}) {
+                           " 0", "00", "0 ", ":", "2::5", "2:x:3", "2:99999999999:2"}) {
     SCOPED_TRACE(text);
     EXPECT_NE(LevelFile::CellProblem(text), "");
   }

@@ -441,6 +441,75 @@ TEST_F(SceneTest, InstantiateMakesDeepIndependentCopiesAndRemapsReferences) {
   EXPECT_EQ(Physics::LastContactShapeCount(), 1);
 }
 
+// Copies of trees of every size around the length of the copy's plain list
+// (16 objects): each copied reference points at its own copy's object, the
+// references out of the template are kept, and every copied component is
+// told of the map once.
+TEST_F(SceneTest, CopiesOfLargeTreesRemapEveryReference) {
+  for (const int leaves : {1, 14, 15, 16, 40}) {
+    SCOPED_TRACE("leaves: " + std::to_string(leaves));
+    SceneObject* outside = scene().CreateObject("Outside");
+    SceneObject* tmpl = Resources::NewTemplate("Prefabs/Tree" + std::to_string(leaves), "Tree");
+    std::vector<SceneObject*> leafOf;
+    for (int i = 0; i < leaves; ++i) {
+      SceneObject* branch = Resources::NewTemplateChild(tmpl, "b" + std::to_string(i));
+      leafOf.push_back(Resources::NewTemplateChild(branch, "leaf"));
+    }
+    // Each branch holds the next branch's leaf (the last one the first's).
+    for (int i = 0; i < leaves; ++i) {
+      auto* h = tmpl->child(i)->addComponent<Holder>();
+      h->text = leafOf[size_t((i + 1) % leaves)];
+      h->outsider = outside;
+    }
+    SceneObject* copy = scene().Instantiate(tmpl, nullptr);
+    ASSERT_EQ(copy->childCount(), leaves);
+    for (int i = 0; i < leaves; ++i) {
+      const Holder* h = copy->child(i)->getComponent<Holder>();
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(h->text.get(), copy->child((i + 1) % leaves)->findChild("leaf")) << "branch " << i;
+      EXPECT_EQ(h->outsider.get(), outside);
+    }
+  }
+}
+
+// A reference reads empty once its object is gone, whatever objects are
+// made after it; the flags of gone objects are handed to new ones.
+TEST_F(SceneTest, ReferencesOfGoneObjectsStayEmptyWhileNewOnesAreMade) {
+  std::vector<ObjectRef> refs;
+  std::vector<SceneObject*> objects;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 50; ++i) {
+      objects.push_back(scene().CreateObject("o"));
+      refs.emplace_back(objects.back());
+    }
+    // Every other object goes; half of their references are dropped too,
+    // which gives their flags back.
+    for (size_t i = size_t(round) * 50; i < refs.size(); i += 2) {
+      scene().DestroyImmediate(objects[i]);
+      if (i % 4 == 0) refs[i] = nullptr;
+    }
+    for (size_t i = 0; i < refs.size(); ++i) {
+      const bool gone = i % 2 == 0;
+      EXPECT_EQ(refs[i].get(), gone ? nullptr : objects[i]) << "round " << round << ", object " << i;
+    }
+  }
+}
+
+// The first shown object in hierarchy order: an object, then its subtree,
+// then its next sibling; a hidden object hides its subtree.
+TEST_F(SceneTest, FindsTheFirstShownObjectInHierarchyOrder) {
+  SceneObject* first = scene().CreateObject("first");
+  SceneObject* deep = scene().CreateObject("X", scene().CreateObject("middle", first));
+  SceneObject* second = scene().CreateObject("X");
+  deep->addCamera();
+  second->addCamera();
+  EXPECT_EQ(scene().FindObject("X"), deep);
+  EXPECT_EQ(scene().MainCamera(), deep);
+  first->setActive(false);
+  EXPECT_EQ(scene().FindObject("X"), second);
+  EXPECT_EQ(scene().MainCamera(), second);
+}
+
 TEST_F(SceneTest, UnknownResourceGivesNullAndOneLogLine) {
   EXPECT_EQ(Resources::Template("Prefabs/Nothing"), nullptr);
   EXPECT_EQ(Resources::LoadMaterial("Material/Nothing"), nullptr);
