@@ -6,15 +6,46 @@
 
 #include "platform/Log.h"
 
-void PictureAtlas::Init() {
-  gl.GenTextures(1, &tex_);
-  gl.BindTexture(GL_TEXTURE_2D, tex_);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+GLuint PictureAtlas::NewTexture(int rows) {
+  GLuint t = 0;
+  gl.GenTextures(1, &t);
+  gl.BindTexture(GL_TEXTURE_2D, t);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+void PictureAtlas::Init() {
+  height_ = kFirstHeight;
+  tex_ = NewTexture(height_);
   Reset();
+}
+
+bool PictureAtlas::Grow(int rows) {
+  int grown = height_;
+  while (grown < rows && grown < kSize) grown *= 2;
+  const GLuint t = NewTexture(grown);
+  // The old texture as a framebuffer to read its rows from, the bindings
+  // of the frame being drawn given back afterwards.
+  GLint readBefore = 0;
+  gl.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
+  GLuint from = 0;
+  gl.GenFramebuffers(1, &from);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0);
+  const bool copied = gl.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (copied)
+    gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kSize, std::min(penY_ + rowH_, height_));
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBefore));
+  gl.DeleteFramebuffers(1, &from);
+  gl.DeleteTextures(1, copied ? &tex_ : &t);
+  if (!copied) return false;
+  tex_ = t;
+  height_ = grown;
+  return true;
 }
 
 bool PictureAtlas::Find(const std::string& path, Rect& out) {
@@ -63,13 +94,17 @@ bool PictureAtlas::Place(const Picture& p, Rect& out) {
     penY_ += rowH_;
     rowH_ = 0;
   }
-  if (penY_ + h > kSize) {
+  if (penY_ + h > height_ && (penY_ + h > kSize || !Grow(penY_ + h))) {
     // Full: start over; pictures still in use are packed again on demand.
     Reset();
     if (penX_ + w > kSize) {
       penX_ = 0;
       penY_ += rowH_;
       rowH_ = 0;
+    }
+    if (penY_ + h > height_) {
+      Log::Error("renderer: picture too large for the atlas");
+      return false;
     }
   }
   // Copy with the edge pixels repeated into the padding, so filtering at
