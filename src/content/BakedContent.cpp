@@ -81,9 +81,9 @@ bool WriteBakedContent(const std::string& path) {
   for (const auto& [name, pic] : PictureCache()) {
     w.Put(kPicture);
     w.Text(name);
-    w.Put(int32_t(pic.width));
-    w.Put(int32_t(pic.height));
-    w.Bytes(pic.rgba.data(), pic.rgba.size());
+    w.Put(int32_t(pic->width));
+    w.Put(int32_t(pic->height));
+    w.Bytes(pic->rgba.data(), pic->rgba.size());
   }
   for (const auto& [name, clip] : SoundCache()) {
     w.Put(kSound);
@@ -122,7 +122,7 @@ bool ReadBakedContent() {
   if (stamp != kStamp) return false;  // baked by another build of the game
   uint32_t count = 0;
   if (!r.Take(count)) return refuse();
-  std::vector<std::pair<std::string, Picture>> pictures;
+  std::vector<std::pair<std::string, std::shared_ptr<const Picture>>> pictures;
   std::vector<std::pair<std::string, SoundClip>> sounds;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t kind = 0;
@@ -136,7 +136,7 @@ bool ReadBakedContent() {
       p.height = h;
       p.rgba.resize(size_t(w) * size_t(h) * 4);
       if (!r.Bytes(p.rgba.data(), p.rgba.size())) return refuse();
-      pictures.emplace_back(std::move(name), std::move(p));
+      pictures.emplace_back(std::move(name), std::make_shared<const Picture>(std::move(p)));
     } else if (kind == kSound) {
       int32_t rate = 0;
       uint32_t n = 0;

@@ -12,7 +12,7 @@ namespace {
 struct Registry {
   std::unordered_map<std::string, std::unique_ptr<SceneObject>> templates;
   std::unordered_map<std::string, Material> materials;
-  std::unordered_map<std::string, Picture> pictures;
+  std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures;
   std::unordered_map<std::string, SoundClip> sounds;
   std::unordered_map<std::string, MeshData> meshes;
 };
@@ -52,7 +52,12 @@ SceneObject* NewTemplateChild(SceneObject* parent, const std::string& name) {
 }
 
 void AddMaterial(const std::string& path, const Material& m) { Reg().materials[path] = m; }
-void AddPicture(const std::string& path, Picture p) { Reg().pictures[path] = std::move(p); }
+void AddPicture(const std::string& path, Picture p) {
+  Reg().pictures[path] = std::make_shared<const Picture>(std::move(p));
+}
+void AddPicture(const std::string& path, std::shared_ptr<const Picture> p) {
+  Reg().pictures[path] = std::move(p);
+}
 void AddSound(const std::string& path, SoundClip c) { Reg().sounds[path] = std::move(c); }
 void AddMesh(const std::string& name, MeshData m) { Reg().meshes[name] = std::move(m); }
 
@@ -64,7 +69,8 @@ const Material* LoadMaterial(const std::string& path) {
   return Lookup(Reg().materials, path, "material");
 }
 const Picture* LoadPicture(const std::string& path) {
-  return Lookup(Reg().pictures, path, "picture");
+  const auto* p = Lookup(Reg().pictures, path, "picture");
+  return p ? p->get() : nullptr;
 }
 const SoundClip* LoadSound(const std::string& path) { return Lookup(Reg().sounds, path, "sound"); }
 const MeshData* Mesh(const std::string& name) {
