@@ -96,10 +96,10 @@ bool InterfacePass::Init(std::string& error) {
   gl.GenTextures(1, &fontTex_);
   gl.BindTexture(GL_TEXTURE_2D, fontTex_);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  std::vector<uint8_t> empty(size_t(font.atlasWidth()) * font.atlasHeight(), 0);
-  const std::vector<uint8_t>& pixels = font.loaded() ? font.atlas() : empty;
+  // Without a font no text is laid out: what the texture holds then does
+  // not matter.
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
-                GL_UNSIGNED_BYTE, pixels.data());
+                GL_UNSIGNED_BYTE, font.loaded() ? font.atlas().data() : nullptr);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
