@@ -111,11 +111,13 @@ bool PictureAtlas::Place(const Picture& p, Rect& out) {
   // the border never picks up a neighbour.
   std::vector<uint8_t> buf(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y) {
-    const int sy = std::clamp(y - pad, 0, p.height - 1);
-    for (int x = 0; x < w; ++x) {
-      const int sx = std::clamp(x - pad, 0, p.width - 1);
-      std::memcpy(&buf[(size_t(y) * w + x) * 4], &p.rgba[(size_t(sy) * p.width + sx) * 4], 4);
+    const uint8_t* from = &p.rgba[size_t(std::clamp(y - pad, 0, p.height - 1)) * p.width * 4];
+    uint8_t* to = &buf[size_t(y) * w * 4];
+    for (int x = 0; x < pad; ++x) {
+      std::memcpy(to + x * 4, from, 4);
+      std::memcpy(to + (pad + p.width + x) * 4, from + (p.width - 1) * 4, 4);
     }
+    std::memcpy(to + pad * 4, from, size_t(p.width) * 4);
   }
   gl.BindTexture(GL_TEXTURE_2D, tex_);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

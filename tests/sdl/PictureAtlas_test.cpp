@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -50,8 +51,10 @@ class PictureAtlasTest : public ::testing::Test {
 
   /// The atlas texel in the middle of `r`.
   Rgba Middle(const PictureAtlas::Rect& r) {
-    const int x = int((r.u0 + r.u1) * 0.5f * PictureAtlas::kSize);
-    const int y = int((r.v0 + r.v1) * 0.5f * PictureAtlas::kSize);
+    return Texel(int((r.u0 + r.u1) * 0.5f * PictureAtlas::kSize),
+                 int((r.v0 + r.v1) * 0.5f * PictureAtlas::kSize));
+  }
+  Rgba Texel(int x, int y) {
     GLuint fb = 0;
     gl.GenFramebuffers(1, &fb);
     gl.BindFramebuffer(GL_FRAMEBUFFER, fb);
@@ -93,6 +96,28 @@ TEST_F(PictureAtlasTest, GrowingKeepsEveryPlacedPictureWhereItWas) {
     EXPECT_EQ(Middle(again), ColourOf(i));
   }
   EXPECT_EQ(Middle(atlas_.White()), (Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(PictureAtlasTest, ThePaddingRepeatsThePicturesEdges) {
+  // A 3 x 2 picture, every pixel its own colour: filtering at its border
+  // must only ever meet its own edge pixels.
+  Picture p;
+  p.width = 3;
+  p.height = 2;
+  for (int i = 0; i < 6; ++i) {
+    const Rgba c = ColourOf(i);
+    p.rgba.insert(p.rgba.end(), c.begin(), c.end());
+  }
+  Resources::AddPicture("Texture/test/six", std::move(p));
+  PictureAtlas::Rect r{};
+  ASSERT_TRUE(atlas_.Find("Texture/test/six", r));
+  const int x0 = int(r.u0 * PictureAtlas::kSize), y0 = int(r.v0 * PictureAtlas::kSize);
+  // Two texels of padding on every side, each the nearest pixel's colour.
+  for (int y = -2; y < 4; ++y)
+    for (int x = -2; x < 5; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_EQ(Texel(x0 + x, y0 + y), ColourOf(std::clamp(y, 0, 1) * 3 + std::clamp(x, 0, 2)));
+    }
 }
 
 TEST_F(PictureAtlasTest, AFullAtlasStartsOverAndPlacesThePictureAskedFor) {
