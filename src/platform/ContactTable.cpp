@@ -66,23 +66,26 @@ int32_t ContactTable::add(SceneObject* o, long id) {
   } else {
     k = static_cast<int32_t>(slots_.size());
     slots_.emplace_back();
+    who_.emplace_back();
   }
   Slot& s = slots_[size_t(k)];
   s = Slot{};
-  s.object = o;
-  s.id = id;
-  s.used = true;
-  s.hears = uint8_t((o->hearsEnter() ? 1 : 0) | (o->hearsExit() ? 2 : 0));
+  Who& w = who_[size_t(k)];
+  w.object = o;
+  w.id = id;
+  w.used = true;
+  w.hears = uint8_t((o->hearsEnter() ? 1 : 0) | (o->hearsExit() ? 2 : 0));
   s.kin = kinOf(*o);
   if (s.kin >= 0) ++kinSlots_;
-  if (s.hears & 2) ++exitHearers_;
+  if (w.hears & 2) ++exitHearers_;
   wake(k);
   return k;
 }
 
 void ContactTable::release(int32_t slot) {
   Slot& s = slots_[size_t(slot)];
-  if (!s.used) return;
+  if (!who_[size_t(slot)].used) return;
+  ++edits_;
   if (s.driven >= 0) undrive(slot);
   if (s.where == Where::Moving)
     moving_.erase(std::find(moving_.begin(), moving_.end(), slot));
@@ -93,11 +96,12 @@ void ContactTable::release(int32_t slot) {
     dropPair(p.slot, slot);
     --pairs_;
   }
-  if (s.hears & 2) --exitHearers_;
+  if (who_[size_t(slot)].hears & 2) --exitHearers_;
   if (s.kin >= 0) --kinSlots_;
   std::vector<Partner> keep = std::move(s.partners);
   keep.clear();
   s = Slot{};
+  who_[size_t(slot)] = Who{};
   s.partners = std::move(keep);
   // Records may list it still: it waits out a contact step.
   released_.push_back({slot, steps_});
@@ -148,7 +152,7 @@ void ContactTable::undrive(int32_t slot) {
     if (p[i] < 0) {
       // A pair with a marcher stays in that marcher's record alone.
       crowd_->replace(crowd_->partnersOf(~p[i]), ~handle, slot);
-    } else if (!slots_[size_t(p[i])].used) {
+    } else if (!who_[size_t(p[i])].used) {
       --pairs_;  // its object went: the pair goes without a word
     } else {
       // Any other pair is kept by both sides again and looked at again.

@@ -92,11 +92,14 @@ class ContactTable {
   struct Hit {
     int32_t a, b;
   };
-  /// A pair that begins or ends in a step, in the order of the calls.
+  /// A pair that begins or ends in a step, in the order of the calls, with
+  /// what each side's object has handlers for as the step found them (1:
+  /// begins, 2: ends).
   struct Pair {
     long idA = 0, idB = 0;  // idA < idB
     SceneObject* a = nullptr;
     SceneObject* b = nullptr;
+    uint8_t hearsA = 3, hearsB = 3;
   };
 
   /// The crowd that keeps the pairs of driven shapes.
@@ -113,9 +116,10 @@ class ContactTable {
   /// Whether the slot's object has handlers for contact begins and ends
   /// (a pair where neither side has one needs no call).
   void setHears(int32_t slot, bool enter, bool exit) {
-    Slot& s = slots_[size_t(slot)];
-    exitHearers_ += (exit ? 1 : 0) - ((s.hears & 2) ? 1 : 0);
-    s.hears = uint8_t((enter ? 1 : 0) | (exit ? 2 : 0));
+    Who& w = who_[size_t(slot)];
+    exitHearers_ += (exit ? 1 : 0) - ((w.hears & 2) ? 1 : 0);
+    w.hears = uint8_t((enter ? 1 : 0) | (exit ? 2 : 0));
+    ++edits_;
   }
   /// The object's kin number (Component::kinUnheard: its kin class and its
   /// tag), or -1 when it has none. Two shapes of one kin make no pair.
@@ -133,13 +137,15 @@ class ContactTable {
   /// Slots freed before this step can be given to new shapes now: every
   /// record has looked at its pairs since (the end of a contact step).
   void freeWaiting();
-  bool hearsEnter(int32_t slot) const { return slots_[size_t(slot)].hears & 1; }
-  bool hearsExit(int32_t slot) const { return slots_[size_t(slot)].hears & 2; }
+  bool hearsEnter(int32_t slot) const { return who_[size_t(slot)].hears & 1; }
+  bool hearsExit(int32_t slot) const { return who_[size_t(slot)].hears & 2; }
+  uint8_t hears(int32_t slot) const { return who_[size_t(slot)].hears; }
   /// The object is about to be freed: it leaves the table, the queue and its
   /// slot, and its pairs go without a word.
   void release(int32_t slot);
   /// Queues a slot to be looked at in the next contact step.
   void wake(int32_t slot) {
+    ++edits_;
     Slot& s = slots_[size_t(slot)];
     if (s.queued) return;
     s.queued = true;
@@ -172,8 +178,16 @@ class ContactTable {
   }
   /// True when the slot was looked at in the last refresh.
   bool isFresh(int32_t slot) const { return slots_[size_t(slot)].freshStamp == stamp_; }
-  SceneObject* object(int32_t slot) const { return slots_[size_t(slot)].object; }
-  long id(int32_t slot) const { return slots_[size_t(slot)].id; }
+  SceneObject* object(int32_t slot) const { return who_[size_t(slot)].object; }
+  long id(int32_t slot) const { return who_[size_t(slot)].id; }
+  /// Counts the things that may change whether an object in a pair takes
+  /// part or what it has handlers for: every wake of a shape (a show, a
+  /// hide, a mark for destruction, an edit of the shape, a change of kin),
+  /// every change of handlers, every shape given or freed. While it stands
+  /// still (and nothing is shown, hidden or destroyed at once), every pair
+  /// found in the last step still takes part and each side's handlers are
+  /// as the pair says.
+  uint64_t edits() const { return edits_; }
   /// Shapes taking part in contacts (resting, moving and driven).
   int size() const { return inTable_ + static_cast<int>(moving_.size()) + drivenTakingPart_; }
 
@@ -216,13 +230,18 @@ class ContactTable {
     bool large = false;                      // more cells than kMaxCells, or unbounded
     Where where = Where::Out;
     bool queued = false;
-    bool used = false;
-    uint8_t hears = 3;  // 1: its object handles begins, 2: ends
     uint32_t freshStamp = 0;
     int32_t driven = -1;  // crowd handle while driven
-    long id = 0;
-    SceneObject* object = nullptr;
     std::vector<Partner> partners;
+  };
+  // Whose a slot is, and what its object has handlers for: all that the
+  // calls of a step's pairs read, kept apart from the slots in a small array
+  // (the shapes a crowd steps on are many, and they stay in the cache).
+  struct Who {
+    SceneObject* object = nullptr;
+    long id = 0;
+    uint8_t hears = 3;  // 1: its object handles begins, 2: ends
+    bool used = false;
   };
   // One shape listed in a cell: its box on the grid axes, its slot and the
   // cell of its box's low corner (a pair is reported from one cell only).
@@ -257,6 +276,8 @@ class ContactTable {
   void dropPair(int32_t at, int32_t other);
 
   std::vector<Slot> slots_;
+  std::vector<Who> who_;  // by slot
+  uint64_t edits_ = 0;
   std::vector<int32_t> freeSlots_;
   std::vector<int32_t> queue_, waiting_, moving_, stillMoving_, fresh_;
   uint32_t stamp_ = 0;
@@ -316,24 +337,25 @@ void ContactTable::refresh(Due due, TakesPart takesPart, BoxOf boxOf, Recheck re
   constexpr size_t kAhead = 8;
   const size_t count = queue_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + 2 * kAhead < count) __builtin_prefetch(slots_[size_t(queue_[i + 2 * kAhead])].object);
-    if (i + kAhead < count) prefetchParts(slots_[size_t(queue_[i + kAhead])].object);
+    if (i + 2 * kAhead < count) __builtin_prefetch(who_[size_t(queue_[i + 2 * kAhead])].object);
+    if (i + kAhead < count) prefetchParts(who_[size_t(queue_[i + kAhead])].object);
     const int32_t k = queue_[i];
     Slot& s = slots_[size_t(k)];
-    if (!due(s.object)) {
+    SceneObject* const object = who_[size_t(k)].object;
+    if (!due(object)) {
       waiting_.push_back(k);
       continue;
     }
     s.queued = false;
     if (s.where == Where::Driven) {
-      recheck(s.driven, takesPart(s.object), *s.object);
+      recheck(s.driven, takesPart(object), *object);
       continue;
     }
     s.freshStamp = stamp_;
     fresh_.push_back(k);
     if (s.where != Where::Moving) leave(k);
-    if (takesPart(s.object)) {
-      s.box = boxOf(s.object);
+    if (takesPart(object)) {
+      s.box = boxOf(object);
       place(s);
       if (s.where != Where::Moving) {
         s.where = Where::Moving;

@@ -389,7 +389,7 @@ void MarchContacts::callPairs(ContactTable& table, CrowdTable& crowd,
                               const std::vector<Change>& changes, uint8_t bit,
                               std::vector<ContactTable::Pair>& out) {
   // Where the two sides' numbers are; the changes are spread all over them.
-  auto where = [&](int32_t e) -> const void* { return e < 0 ? nullptr : &table.slots_[size_t(e)]; };
+  auto where = [&](int32_t e) -> const void* { return e < 0 ? nullptr : &table.who_[size_t(e)]; };
   constexpr size_t kAhead = 32;
   for (size_t c = 0; c < changes.size(); ++c) {
     if (c + kAhead < changes.size()) {
@@ -410,17 +410,18 @@ void MarchContacts::callPairs(ContactTable& table, CrowdTable& crowd,
       hears = crowd.hearsOf(j);
     } else {
       // A slot whose object went since waits to be given again: no call.
-      const ContactTable::Slot& s = table.slots_[size_t(e)];
-      if (!s.used) continue;
-      id = s.id;
-      o = s.object;
-      hears = s.hears;
+      const ContactTable::Who& w = table.who_[size_t(e)];
+      if (!w.used) continue;
+      id = w.id;
+      o = w.object;
+      hears = w.hears;
     }
-    if (!((hears | crowd.hearsOf(i)) & bit)) continue;
+    const uint8_t myHears = crowd.hearsOf(i);
+    if (!((hears | myHears) & bit)) continue;
     const long mine = crowd.idOf(i);
     SceneObject* me = crowd.objectOf(i);
-    out.push_back(mine < id ? ContactTable::Pair{mine, id, me, o}
-                            : ContactTable::Pair{id, mine, o, me});
+    out.push_back(mine < id ? ContactTable::Pair{mine, id, me, o, myHears, hears}
+                            : ContactTable::Pair{id, mine, o, me, hears, myHears});
   }
 }
 

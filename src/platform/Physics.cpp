@@ -1,6 +1,7 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,6 +28,73 @@ void CallAll(SceneObject* self, SceneObject* other, bool enter) {
 }  // namespace
 
 namespace SceneDetail {
+void SortPairs(std::vector<ContactTable::Pair>& pairs) {
+  using Pair = ContactTable::Pair;
+  const size_t n = pairs.size();
+  auto before = [](const Pair& x, const Pair& y) {
+    return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
+  };
+  constexpr size_t kFew = 256;
+  if (n < kFew) {
+    std::sort(pairs.begin(), pairs.end(), before);
+    return;
+  }
+  // Both numbers less their least, side by side in one key: the keys are in
+  // the order of the pairs.
+  long loA = pairs[0].idA, hiA = loA, loB = pairs[0].idB, hiB = loB;
+  for (const Pair& p : pairs) {
+    loA = std::min(loA, p.idA);
+    hiA = std::max(hiA, p.idA);
+    loB = std::min(loB, p.idB);
+    hiB = std::max(hiB, p.idB);
+  }
+  auto above = [](long v, long least) {
+    return static_cast<uint64_t>(v) - static_cast<uint64_t>(least);
+  };
+  const int bitsA = std::bit_width(above(hiA, loA));
+  const int bitsB = std::bit_width(above(hiB, loB));
+  if (bitsA + bitsB > 64) {
+    std::sort(pairs.begin(), pairs.end(), before);
+    return;
+  }
+  struct Keyed {
+    uint64_t key;
+    uint32_t at;
+  };
+  static std::vector<Keyed> keys, other;  // kept between calls: no allocation
+  static std::vector<Pair> sorted;
+  keys.resize(n);
+  other.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t a = above(pairs[i].idA, loA), b = above(pairs[i].idB, loB);
+    keys[i] = {bitsB == 64 ? b : (a << bitsB) | b, static_cast<uint32_t>(i)};
+  }
+  // Least significant digit first, each pass keeping the order of the last;
+  // the counts of every pass's digits in one reading.
+  constexpr int kDigit = 11, kValues = 1 << kDigit;
+  const int passes = (bitsA + bitsB + kDigit - 1) / kDigit;
+  static std::vector<uint32_t> counts;
+  counts.assign(size_t(passes) * kValues, 0);
+  for (const Keyed& k : keys)
+    for (int pass = 0; pass < passes; ++pass)
+      ++counts[size_t(pass) * kValues + ((k.key >> (kDigit * pass)) & (kValues - 1))];
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t* start = &counts[size_t(pass) * kValues];
+    uint32_t sum = 0;
+    for (int d = 0; d < kValues; ++d) {
+      const uint32_t c = start[d];
+      start[d] = sum;
+      sum += c;
+    }
+    const int shift = kDigit * pass;
+    for (const Keyed& k : keys) other[start[(k.key >> shift) & (kValues - 1)]++] = k;
+    keys.swap(other);
+  }
+  sorted.resize(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = pairs[keys[i].at];
+  pairs.swap(sorted);
+}
+
 bool TakesPart(const SceneObject& o) {
   return o.shape() && o.shape()->enabled && !o.isMarkedForDestroy() && o.activeInHierarchy();
 }
@@ -84,14 +152,22 @@ void RunContacts(Scene& scene) {
                 : !table.hearsExit(a) && !table.hearsExit(b))
         continue;
       if (table.id(a) > table.id(b)) std::swap(a, b);
-      out.push_back({table.id(a), table.id(b), table.object(a), table.object(b)});
+      out.push_back({table.id(a), table.id(b), table.object(a), table.object(b), table.hears(a),
+                     table.hears(b)});
     }
-    std::sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
-      return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
-    });
+    SortPairs(out);
   };
   inOrder(im.endedHits, ended, false);
   inOrder(im.begunHits, begun, true);
+  // Every pair that begins was found between shapes that take part. Until
+  // a handler changes something that may stop that (a hide, a
+  // destruction, a mark for it, a change of handlers), the checks of the
+  // begins need not read the objects, and a side without handlers for
+  // begins is passed over: in a big step, most pairs are soldiers stepping
+  // onto tiles, and only the soldier listens.
+  const uint64_t edits = table.edits();
+  const long shown = ShowEpoch();
+  auto untouched = [&] { return table.edits() == edits && ShowEpoch() == shown; };
 
   // Ends first, then begins, each in pair order. A pair whose object has
   // been hidden, destroyed or marked for destruction (also by an earlier
@@ -102,34 +178,46 @@ void RunContacts(Scene& scene) {
     CallAll(p.a, p.b, false);
     CallAll(p.b, p.a, false);
   }
-  // The objects of a big step's pairs lie all over the memory: ask for them
-  // a few pairs ahead.
+  // The objects of a big step's pairs lie all over the memory: ask for what
+  // the calls read a few pairs ahead.
   constexpr size_t kAhead = 8;
+  auto hearing = [](const Pair& q, int side) { return ((side ? q.hearsB : q.hearsA) & 1) != 0; };
   for (size_t i = 0; i < begun.size(); ++i) {
     if (i + kAhead < begun.size()) {
-      // An object's flags, its name and tag, and its list of components
-      // lie on three cache lines.
-      for (const SceneObject* o : {begun[i + kAhead].a, begun[i + kAhead].b}) {
-        __builtin_prefetch(o);
-        __builtin_prefetch(&o->name());
-        __builtin_prefetch(&o->components());
+      // A side whose handlers run: its flags, its tag and its list of
+      // components; the other side handlers look at: its name and tag.
+      const Pair& q = begun[i + kAhead];
+      for (int side = 0; side < 2; ++side) {
+        const SceneObject* o = side ? q.b : q.a;
+        if (hearing(q, side)) {
+          __builtin_prefetch(o);
+          __builtin_prefetch(&o->components());
+        }
+        if (hearing(q, 1 - side)) __builtin_prefetch(&o->name());
+        __builtin_prefetch(&o->tag());
       }
     }
     if (i + kAhead / 2 < begun.size()) {
       const Pair& q = begun[i + kAhead / 2];
-      __builtin_prefetch(q.a->shape());
-      __builtin_prefetch(q.b->shape());
-      __builtin_prefetch(q.a->components().data());
-      __builtin_prefetch(q.b->components().data());
+      for (int side = 0; side < 2; ++side)
+        if (hearing(q, side)) __builtin_prefetch((side ? q.b : q.a)->components().data());
     }
     if (i + kAhead / 4 < begun.size()) {
       const Pair& q = begun[i + kAhead / 4];
-      if (!q.a->components().empty()) __builtin_prefetch(q.a->components()[0].get());
-      if (!q.b->components().empty()) __builtin_prefetch(q.b->components()[0].get());
+      for (int side = 0; side < 2; ++side) {
+        const SceneObject* o = side ? q.b : q.a;
+        if (hearing(q, side) && !o->components().empty())
+          __builtin_prefetch(o->components()[0].get());
+      }
     }
     const Pair& p = begun[i];
     SceneObject* x = p.a;
     SceneObject* y = p.b;
+    if (untouched()) {
+      if (p.hearsA & 1) CallAll(x, y, true);
+      if (p.hearsB & 1) CallAll(y, x, true);
+      continue;
+    }
     if (x->isDestroyed() || y->isDestroyed() || !TakesPart(*x) || !TakesPart(*y)) continue;
     CallAll(x, y, true);
     CallAll(y, x, true);

@@ -164,6 +164,10 @@ void RunTweens(Scene::Impl& impl, float dt);
 void RunContacts(Scene& scene);
 /// True when an object takes part in contacts now.
 bool TakesPart(const SceneObject& o);
+/// Puts a step's pairs in the order of their calls: by the lower creation
+/// number, then the higher. (A big step has thousands: they are sorted by
+/// their numbers' digits, in time that grows with their count alone.)
+void SortPairs(std::vector<ContactTable::Pair>& pairs);
 /// Wakes the trigger shapes of an object's subtree: the next contact step
 /// looks at them again (a show, a hide, a mark for destruction).
 void WakeShapes(SceneObject* o);

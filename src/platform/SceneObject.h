@@ -253,11 +253,13 @@ class SceneObject {
   Vec3 localPosition_{0, 0, 0};
   Vec3 localEuler_{0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  // What contact handlers read of both sides, next to each other: the
+  // other's name and tag, their own tag and components.
   std::string name_;
   Tag tag_;
+  std::vector<std::unique_ptr<Component>> components_;
   Tag layer_;
   std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
 
   std::unique_ptr<MeshRenderer> renderer_;
   std::unique_ptr<TextLabel> label_;

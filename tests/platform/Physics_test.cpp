@@ -10,6 +10,7 @@
 
 #include "headless/HeadlessDriver.h"
 #include "platform/Engine.h"
+#include "platform/SceneInternal.h"
 
 namespace {
 std::vector<std::string> contacts;
@@ -213,6 +214,130 @@ TEST_F(PhysicsTest, PairWithObjectDestroyedByEarlierPairIsSkipped) {
   // also destroys late in its own pair, whose other side still hears of it.
   EXPECT_EQ(contacts,
             (std::vector<std::string>{"hunter>prey", "prey>hunter", "hunter>late", "late>hunter"}));
+}
+
+TEST_F(PhysicsTest, WhatAHandlerChangesHoldsForThePairsAfterIt) {
+  // hunter meets prey, then prey meets late: a handler of the first pair
+  // that takes prey out of play leaves the second without a call.
+  // (Destroyed at once, prey's own handlers are gone from its own pair too.)
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject* prey)> act;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> both{"hunter>prey", "prey>hunter"};
+  const Case cases[] = {
+      {"marked for destruction", [](SceneObject* p) { Scene::Current().Destroy(p); }, both},
+      {"destroyed at once", [](SceneObject* p) { Scene::Current().DestroyImmediate(p); },
+       {"hunter>prey"}},
+      {"hidden", [](SceneObject* p) { p->setActive(false); }, both},
+      {"its parent hidden", [](SceneObject* p) { p->parent()->setActive(false); }, both},
+  };
+  struct Hunter : ComponentOf<Hunter> {
+    std::function<void(SceneObject*)> act;
+    void OnTriggerEnter(SceneObject* other) override {
+      contacts.push_back("hunter>" + other->name());
+      act(other);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene::Reset();
+    contacts.clear();
+    SceneObject* hunter = Scene::Current().CreateObject("hunter");
+    hunter->addShape();
+    hunter->addComponent<Hunter>()->act = c.act;
+    SceneObject* holder = Scene::Current().CreateObject("holder");
+    SceneObject* prey = Box("prey", {0.6f, 0, 0});
+    prey->setParent(holder);
+    Box("late", {1.4f, 0, 0});
+    driver.Frame();
+    EXPECT_EQ(contacts, c.calls);
+  }
+}
+
+TEST_F(PhysicsTest, ThousandsOfPairsAreCalledInTheirOrder) {
+  // Boxes packed close, made in an order unlike their places: the pairs of
+  // one step come from all over the grid and are called by creation number.
+  Random::Seed(11);
+  std::vector<SceneObject*> objs;
+  for (int i = 0; i < 500; ++i)
+    objs.push_back(Box(std::to_string(i), {Random::Range(0, 8), 0, Random::Range(0, 8)}));
+  driver.Frame();
+  std::vector<std::pair<int, int>> order;
+  for (size_t k = 0; k < contacts.size(); k += 2) {
+    const std::string& c = contacts[k];
+    order.emplace_back(std::stoi(c.substr(0, c.find('>'))), std::stoi(c.substr(c.find('>') + 1)));
+  }
+  ASSERT_GT(order.size(), 1000u);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
+
+  // The sort alone, by numbers as far apart as they come.
+  struct Spread {
+    const char* what;
+    long a0, aSpan, b0, bSpan;
+    size_t count;
+  };
+  const Spread spreads[] = {
+      {"a few", 3, 40, 5, 40, 30},
+      {"close numbers", 1000, 300, 1000, 300, 5000},
+      {"one side alone", 7, 0, 0, 1L << 40, 2000},
+      {"far apart", 0, 1L << 30, 0, 1L << 25, 3000},
+      {"beyond one key", 0, 1L << 50, 0, 1L << 50, 1000},
+  };
+  for (const Spread& sp : spreads) {
+    SCOPED_TRACE(sp.what);
+    std::vector<ContactTable::Pair> pairs;
+    uint64_t x = 88172645463325252ull;
+    auto next = [&x](long span) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      return span ? static_cast<long>(x % static_cast<uint64_t>(span + 1)) : 0;
+    };
+    for (size_t i = 0; i < sp.count; ++i) {
+      const long a = sp.a0 + next(sp.aSpan), b = sp.b0 + next(sp.bSpan);
+      pairs.push_back({a, b, reinterpret_cast<SceneObject*>(a), reinterpret_cast<SceneObject*>(b)});
+    }
+    std::vector<ContactTable::Pair> expected = pairs;
+    std::sort(expected.begin(), expected.end(), [](const auto& p, const auto& q) {
+      return p.idA < q.idA || (p.idA == q.idA && p.idB < q.idB);
+    });
+    SceneDetail::SortPairs(pairs);
+    ASSERT_EQ(pairs.size(), expected.size());
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      ASSERT_EQ(pairs[i].idA, expected[i].idA) << i;
+      ASSERT_EQ(pairs[i].idB, expected[i].idB) << i;
+      ASSERT_EQ(pairs[i].a, expected[i].a) << i;
+      ASSERT_EQ(pairs[i].b, expected[i].b) << i;
+    }
+  }
+}
+
+TEST_F(PhysicsTest, AnEndsHandlerHoldsForTheBeginsOfItsStep) {
+  // leaver parts from post while runner arrives at goal in the same step:
+  // the end's handler hides runner, and the begin is not called.
+  struct Hider : ComponentOf<Hider> {
+    SceneObject* hide = nullptr;
+    void OnTriggerExit(SceneObject* other) override {
+      contacts.push_back(object()->name() + "<" + other->name());
+      hide->setActive(false);
+    }
+  };
+  SceneObject* leaver = Scene::Current().CreateObject("leaver");
+  leaver->addShape();
+  SceneObject* runner = Box("runner", {5, 0, 0});
+  leaver->addComponent<Hider>()->hide = runner;
+  Box("post", {0.5f, 0, 0});
+  Box("goal", {5, 0, 3});
+  driver.Frame();
+  ASSERT_EQ(contacts, (std::vector<std::string>{"post>leaver"})) << "leaver hears ends alone";
+  contacts.clear();
+  leaver->setPosition({0, 0, -5});
+  runner->setPosition({5, 0, 3});
+  driver.Frame();
+  EXPECT_EQ(contacts, (std::vector<std::string>{"leaver<post", "post<leaver"}));
 }
 
 TEST_F(PhysicsTest, ManyMovingShapesMatchBruteForce) {
