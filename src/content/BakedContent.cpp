@@ -2,11 +2,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
+#include <string_view>
 
 #include "content/Content.h"
 #include "platform/Checksum.h"
 #include "platform/DataFiles.h"
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 
 namespace {
@@ -50,10 +51,15 @@ class Reader {
     return true;
   }
   bool Bytes(void* to, size_t n) {
-    if (n > n_ - at_) return false;
-    std::memcpy(to, p_ + at_, n);
+    const char* from = Skip(n);
+    if (from) std::memcpy(to, from, n);
+    return from != nullptr;
+  }
+  /// The next n bytes where they lie (null when fewer are left).
+  const char* Skip(size_t n) {
+    if (n > n_ - at_) return nullptr;
     at_ += n;
-    return true;
+    return p_ + at_ - n;
   }
   bool Text(std::string& s) {
     uint32_t len = 0;
@@ -81,9 +87,9 @@ bool WriteBakedContent(const std::string& path) {
   for (const auto& [name, pic] : PictureCache()) {
     w.Put(kPicture);
     w.Text(name);
-    w.Put(int32_t(pic.width));
-    w.Put(int32_t(pic.height));
-    w.Bytes(pic.rgba.data(), pic.rgba.size());
+    w.Put(int32_t(pic->width));
+    w.Put(int32_t(pic->height));
+    w.Bytes(pic->rgba.data(), pic->rgba.size());
   }
   for (const auto& [name, clip] : SoundCache()) {
     w.Put(kSound);
@@ -104,9 +110,11 @@ bool WriteBakedContent(const std::string& path) {
 bool ReadBakedContent() {
   if (DataFiles::Folder().empty()) return false;
   const std::string path = DataFiles::Folder() + "/" + kBakedContentFile;
-  const std::optional<std::string> file = DataFiles::ReadPath(path);
-  if (!file) return false;  // not baked: the content is made in code
-  const std::string& in = *file;
+  // Mapped rather than read: its megabytes are only read through once, into
+  // the pictures and clips.
+  const FileRead::Mapped file = FileRead::Map(path, DataFiles::kMaxFileBytes);
+  if (!file.ok()) return false;  // not baked: the content is made in code
+  const std::string_view in(file.data(), file.size());
   auto refuse = [&] {
     Log::Error("content: " + path + " is damaged; pictures and sounds are made anew");
     return false;
@@ -122,7 +130,7 @@ bool ReadBakedContent() {
   if (stamp != kStamp) return false;  // baked by another build of the game
   uint32_t count = 0;
   if (!r.Take(count)) return refuse();
-  std::vector<std::pair<std::string, Picture>> pictures;
+  std::vector<std::pair<std::string, std::shared_ptr<const Picture>>> pictures;
   std::vector<std::pair<std::string, SoundClip>> sounds;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t kind = 0;
@@ -134,9 +142,11 @@ bool ReadBakedContent() {
       Picture p;
       p.width = w;
       p.height = h;
-      p.rgba.resize(size_t(w) * size_t(h) * 4);
-      if (!r.Bytes(p.rgba.data(), p.rgba.size())) return refuse();
-      pictures.emplace_back(std::move(name), std::move(p));
+      const size_t n = size_t(w) * size_t(h) * 4;
+      const char* pixels = r.Skip(n);
+      if (!pixels) return refuse();
+      p.rgba.assign(pixels, pixels + n);
+      pictures.emplace_back(std::move(name), std::make_shared<const Picture>(std::move(p)));
     } else if (kind == kSound) {
       int32_t rate = 0;
       uint32_t n = 0;

@@ -11,6 +11,7 @@
 //   "deco1" .. "deco5"                            decoration skins (hats)
 //   "fort", "turret", "shell", "doll", "laser", "ring", "wall", "obstacle", "plate"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +36,9 @@ void LoadSounds();             // Sounds.cpp: "Music/s_conon_N", touch, capture,
 // and makes them itself when the file is missing or was baked by another
 // build.
 /// The pictures and sounds made in code, by path (empty until made or read).
-std::vector<std::pair<std::string, Picture>>& PictureCache();
+/// Pictures are shared with the registry (a few megabytes, registered again
+/// by every new scene); they are never changed once made.
+std::vector<std::pair<std::string, std::shared_ptr<const Picture>>>& PictureCache();
 std::vector<std::pair<std::string, SoundClip>>& SoundCache();
 /// Draws every picture / synthesises every clip into the caches.
 void DrawPictures();

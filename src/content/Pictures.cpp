@@ -215,13 +215,15 @@ const Rgba kBlueC{0.22f, 0.52f, 0.98f, 1};
 
 // Drawing every picture takes a few tens of milliseconds, and a new scene
 // (every test, every replayed run) registers them again: they are drawn once
-// per process and copied into the registry after that.
-std::vector<std::pair<std::string, Picture>>& Drawn() {
-  static std::vector<std::pair<std::string, Picture>> pictures;
+// per process and shared with the registry after that.
+std::vector<std::pair<std::string, std::shared_ptr<const Picture>>>& Drawn() {
+  static std::vector<std::pair<std::string, std::shared_ptr<const Picture>>> pictures;
   return pictures;
 }
 
-void Save(const std::string& path, const Canvas& c) { Drawn().emplace_back(path, c.Done()); }
+void Save(const std::string& path, const Canvas& c) {
+  Drawn().emplace_back(path, std::make_shared<const Picture>(c.Done()));
+}
 
 // ---------------------------------------------------------------- skin icons
 
@@ -567,13 +569,15 @@ void DrawAll() {
 
 }  // namespace
 
-std::vector<std::pair<std::string, Picture>>& MadePictures() {
+std::vector<std::pair<std::string, std::shared_ptr<const Picture>>>& MadePictures() {
   // Read from the file the build baked, or drawn here when there is none.
   if (Drawn().empty() && !ReadBakedContent()) DrawAll();
   return Drawn();
 }
 
-std::vector<std::pair<std::string, Picture>>& PictureCache() { return Drawn(); }
+std::vector<std::pair<std::string, std::shared_ptr<const Picture>>>& PictureCache() {
+  return Drawn();
+}
 
 void DrawPictures() {
   Drawn().clear();

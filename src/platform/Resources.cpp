@@ -20,7 +20,7 @@ using ByPath = std::unordered_map<std::string, T, PathHash, std::equal_to<>>;
 struct Registry {
   ByPath<std::unique_ptr<SceneObject>> templates;
   ByPath<Material> materials;
-  ByPath<Picture> pictures;
+  ByPath<std::shared_ptr<const Picture>> pictures;
   ByPath<SoundClip> sounds;
   ByPath<MeshData> meshes;
 };
@@ -60,7 +60,12 @@ SceneObject* NewTemplateChild(SceneObject* parent, const std::string& name) {
 }
 
 void AddMaterial(const std::string& path, const Material& m) { Reg().materials[path] = m; }
-void AddPicture(const std::string& path, Picture p) { Reg().pictures[path] = std::move(p); }
+void AddPicture(const std::string& path, Picture p) {
+  Reg().pictures[path] = std::make_shared<const Picture>(std::move(p));
+}
+void AddPicture(const std::string& path, std::shared_ptr<const Picture> p) {
+  Reg().pictures[path] = std::move(p);
+}
 void AddSound(const std::string& path, SoundClip c) { Reg().sounds[path] = std::move(c); }
 void AddMesh(const std::string& name, MeshData m) { Reg().meshes[name] = std::move(m); }
 
@@ -72,7 +77,8 @@ const Material* LoadMaterial(std::string_view path) {
   return Lookup(Reg().materials, path, "material");
 }
 const Picture* LoadPicture(std::string_view path) {
-  return Lookup(Reg().pictures, path, "picture");
+  const auto* p = Lookup(Reg().pictures, path, "picture");
+  return p ? p->get() : nullptr;
 }
 const SoundClip* LoadSound(std::string_view path) { return Lookup(Reg().sounds, path, "sound"); }
 const MeshData* Mesh(std::string_view name) {

@@ -47,6 +47,9 @@ SceneObject* NewTemplate(const std::string& path, const std::string& name);
 SceneObject* NewTemplateChild(SceneObject* parent, const std::string& name);
 void AddMaterial(const std::string& path, const Material& m);
 void AddPicture(const std::string& path, Picture p);
+/// Registers a picture that its maker keeps too (the content's pictures,
+/// registered again by every new scene): shared, not copied.
+void AddPicture(const std::string& path, std::shared_ptr<const Picture> p);
 void AddSound(const std::string& path, SoundClip c);
 void AddMesh(const std::string& name, MeshData m);
 

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
+#include <string_view>
 
 #include "platform/Checksum.h"
 #include "platform/DataFiles.h"
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 
 #pragma GCC diagnostic push
@@ -107,7 +108,7 @@ void Put(std::vector<char>& out, const T& v) {
 }
 
 template <class T>
-bool Take(const std::string& in, size_t& at, T& v) {
+bool Take(std::string_view in, size_t& at, T& v) {
   if (at + sizeof v > in.size()) return false;
   std::memcpy(&v, in.data() + at, sizeof v);
   at += sizeof v;
@@ -138,9 +139,10 @@ bool Font::SaveBaked(const std::string& path) const {
 }
 
 bool Font::LoadBaked(const std::string& path) {
-  const std::optional<std::string> file = DataFiles::ReadPath(path);
-  if (!file) return false;  // not baked (a build without the font): Load bakes it
-  const std::string& in = *file;
+  // Mapped: its half megabyte is read through once, into the atlas.
+  const FileRead::Mapped file = FileRead::Map(path, DataFiles::kMaxFileBytes);
+  if (!file.ok()) return false;  // not baked (a build without the font): Load bakes it
+  const std::string_view in(file.data(), file.size());
   auto refuse = [&] {
     Log::Error("font: " + path + " is damaged; the font is baked again");
     return false;

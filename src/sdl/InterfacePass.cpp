@@ -36,11 +36,12 @@ in vec4 vColor;
 in vec4 vParams;
 in vec4 vOutline;
 uniform sampler2D uPictures;
+uniform float uPicturesV;
 uniform sampler2D uFont;
 out vec4 fragColor;
 void main() {
   if (vParams.x < 0.5) {
-    fragColor = texture(uPictures, vUv) * vColor;
+    fragColor = texture(uPictures, vec2(vUv.x, vUv.y * uPicturesV)) * vColor;
   } else if (vParams.x < 1.5) {
     float d = texture(uFont, vUv).r;
     float w = max(fwidth(d) * 0.7, 1e-4);
@@ -66,6 +67,7 @@ bool InterfacePass::Init(std::string& error) {
   program_ = LinkProgram(kUiVertex, kUiFragment, error);
   if (!program_) return false;
   uScreen_ = gl.GetUniformLocation(program_, "uScreen");
+  uPicturesV_ = gl.GetUniformLocation(program_, "uPicturesV");
   gl.UseProgram(program_);
   gl.Uniform1i(gl.GetUniformLocation(program_, "uPictures"), 0);
   gl.Uniform1i(gl.GetUniformLocation(program_, "uFont"), 1);
@@ -94,10 +96,10 @@ bool InterfacePass::Init(std::string& error) {
   gl.GenTextures(1, &fontTex_);
   gl.BindTexture(GL_TEXTURE_2D, fontTex_);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  std::vector<uint8_t> empty(size_t(font.atlasWidth()) * font.atlasHeight(), 0);
-  const std::vector<uint8_t>& pixels = font.loaded() ? font.atlas() : empty;
+  // Without a font no text is laid out: what the texture holds then does
+  // not matter.
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
-                GL_UNSIGNED_BYTE, pixels.data());
+                GL_UNSIGNED_BYTE, font.loaded() ? font.atlas().data() : nullptr);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -203,6 +205,7 @@ void InterfacePass::Draw(UiBatch& labels) {
   if (ui.empty()) return;
   gl.UseProgram(program_);
   gl.Uniform2f(uScreen_, float(frame_.width), float(frame_.height));
+  gl.Uniform1f(uPicturesV_, pictures_.vScale());
   gl.ActiveTexture(GL_TEXTURE0);
   gl.BindTexture(GL_TEXTURE_2D, pictures_.texture());
   gl.ActiveTexture(GL_TEXTURE1);

@@ -48,5 +48,6 @@ class InterfacePass {
   PictureAtlas pictures_;
   GLuint program_ = 0, vao_ = 0, fontTex_ = 0;
   GLint uScreen_ = -1;
+  GLint uPicturesV_ = -1;
   StreamBuffer buffer_;
 };

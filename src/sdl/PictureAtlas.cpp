@@ -6,15 +6,46 @@
 
 #include "platform/Log.h"
 
-void PictureAtlas::Init() {
-  gl.GenTextures(1, &tex_);
-  gl.BindTexture(GL_TEXTURE_2D, tex_);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+GLuint PictureAtlas::NewTexture(int rows) {
+  GLuint t = 0;
+  gl.GenTextures(1, &t);
+  gl.BindTexture(GL_TEXTURE_2D, t);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+void PictureAtlas::Init() {
+  height_ = kFirstHeight;
+  tex_ = NewTexture(height_);
   Reset();
+}
+
+bool PictureAtlas::Grow(int rows) {
+  int grown = height_;
+  while (grown < rows && grown < kSize) grown *= 2;
+  const GLuint t = NewTexture(grown);
+  // The old texture as a framebuffer to read its rows from, the bindings
+  // of the frame being drawn given back afterwards.
+  GLint readBefore = 0;
+  gl.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
+  GLuint from = 0;
+  gl.GenFramebuffers(1, &from);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0);
+  const bool copied = gl.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (copied)
+    gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kSize, std::min(penY_ + rowH_, height_));
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBefore));
+  gl.DeleteFramebuffers(1, &from);
+  gl.DeleteTextures(1, copied ? &tex_ : &t);
+  if (!copied) return false;
+  tex_ = t;
+  height_ = grown;
+  return true;
 }
 
 bool PictureAtlas::Find(const std::string& path, Rect& out) {
@@ -63,7 +94,7 @@ bool PictureAtlas::Place(const Picture& p, Rect& out) {
     penY_ += rowH_;
     rowH_ = 0;
   }
-  if (penY_ + h > kSize) {
+  if (penY_ + h > height_ && (penY_ + h > kSize || !Grow(penY_ + h))) {
     // Full: start over; pictures still in use are packed again on demand.
     Reset();
     if (penX_ + w > kSize) {
@@ -71,16 +102,22 @@ bool PictureAtlas::Place(const Picture& p, Rect& out) {
       penY_ += rowH_;
       rowH_ = 0;
     }
+    if (penY_ + h > height_) {
+      Log::Error("renderer: picture too large for the atlas");
+      return false;
+    }
   }
   // Copy with the edge pixels repeated into the padding, so filtering at
   // the border never picks up a neighbour.
   std::vector<uint8_t> buf(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y) {
-    const int sy = std::clamp(y - pad, 0, p.height - 1);
-    for (int x = 0; x < w; ++x) {
-      const int sx = std::clamp(x - pad, 0, p.width - 1);
-      std::memcpy(&buf[(size_t(y) * w + x) * 4], &p.rgba[(size_t(sy) * p.width + sx) * 4], 4);
+    const uint8_t* from = &p.rgba[size_t(std::clamp(y - pad, 0, p.height - 1)) * p.width * 4];
+    uint8_t* to = &buf[size_t(y) * w * 4];
+    for (int x = 0; x < pad; ++x) {
+      std::memcpy(to + x * 4, from, 4);
+      std::memcpy(to + (pad + p.width + x) * 4, from + (p.width - 1) * 4, 4);
     }
+    std::memcpy(to + pad * 4, from, size_t(p.width) * 4);
   }
   gl.BindTexture(GL_TEXTURE_2D, tex_);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

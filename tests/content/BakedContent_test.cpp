@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pictures = std::vector<std::pair<std::string, Picture>>;
+using Pictures = std::vector<std::pair<std::string, std::shared_ptr<const Picture>>>;
 using Sounds = std::vector<std::pair<std::string, SoundClip>>;
 
 class BakedContentTest : public ::testing::Test {
@@ -67,9 +67,9 @@ TEST_F(BakedContentTest, GivesBackWhatTheCodeMakes) {
   for (size_t i = 0; i < made_pictures_.size(); ++i) {
     const auto& [path, pic] = PictureCache()[i];
     EXPECT_EQ(path, made_pictures_[i].first);
-    EXPECT_EQ(pic.width, made_pictures_[i].second.width);
-    EXPECT_EQ(pic.height, made_pictures_[i].second.height);
-    EXPECT_TRUE(pic.rgba == made_pictures_[i].second.rgba) << path;
+    EXPECT_EQ(pic->width, made_pictures_[i].second->width);
+    EXPECT_EQ(pic->height, made_pictures_[i].second->height);
+    EXPECT_TRUE(pic->rgba == made_pictures_[i].second->rgba) << path;
   }
   ASSERT_EQ(SoundCache().size(), made_sounds_.size());
   for (size_t i = 0; i < made_sounds_.size(); ++i) {

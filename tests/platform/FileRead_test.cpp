@@ -1,5 +1,5 @@
 // Reading files the game did not write: only regular files, never blocking,
-// never more than the bound, whatever stands at the path.
+// never more than the bound, whatever stands at the path; read or mapped.
 
 #include "platform/FileRead.h"
 
@@ -68,8 +68,17 @@ TEST_F(FileReadTest, WhatStandsAtThePathDecides) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.Why().empty(), c.status == FileRead::Status::Ok) << r.Why();
+    const FileRead::Mapped m = FileRead::Map(c.path, 10);
+    EXPECT_EQ(m.status, c.status);
+    EXPECT_EQ(std::string(m.data(), m.size()), c.text);
+    EXPECT_EQ(m.Why(), r.Why());
   }
   EXPECT_NE(FileRead::Regular(eleven, 10).Why().find("10 bytes"), std::string::npos);
+  // A mapping moved on keeps its bytes; the one left behind holds none.
+  FileRead::Mapped first = FileRead::Map(ten, 10);
+  FileRead::Mapped second = std::move(first);
+  EXPECT_EQ(std::string(second.data(), second.size()), "0123456789");
+  EXPECT_EQ(first.size(), 0u);
 }
 
 TEST_F(FileReadTest, AFileWithoutPermissionIsUnreadable) {
