@@ -270,15 +270,29 @@ SceneObject* Raycast(const Ray& rayIn, float maxDistance, const std::string& lay
   SceneObject* best = nullptr;
   float bestT = maxDistance;
   const ContactTable& table = Scene::Current().impl().contacts;
+  // A finger's ray passes every shape of the board (a thousand in a big
+  // battle) and meets a few: layers compare as kept texts, and the walk up
+  // the parents for a hidden one waits until a shape at rest is met.
+  const Tag wanted(layer);
+  const auto closer = [&](float t, const SceneObject* o) {
+    return !(t < 0 || t > bestT || (best && t == bestT && o->id() > best->id()));
+  };
   for (SceneObject* o : Scene::Current().impl().shapeObjects) {
-    if (o->isDestroyed() || !o->shape()->enabled || o->layer() != layer || !o->activeInHierarchy())
-      continue;
+    if (o->isDestroyed() || !o->shape()->enabled || !(o->layer() == wanted)) continue;
     // A shape at rest since the last contact step: the table's box is its own.
     const int32_t slot = o->engine_->shapeSlot;
     const WorldShape* kept = slot >= 0 ? table.keptBox(slot) : nullptr;
-    const float t = RayDistance(ray, kept ? *kept : MakeWorldShape(o));
-    if (t < 0 || t > bestT) continue;
-    if (best && t == bestT && o->id() > best->id()) continue;
+    float t;
+    if (kept) {
+      t = RayDistance(ray, *kept);
+      if (!closer(t, o) || !o->activeInHierarchy()) continue;
+    } else {
+      // A shape's box is made only for a shown object (making it brings the
+      // object's place up to date).
+      if (!o->activeInHierarchy()) continue;
+      t = RayDistance(ray, MakeWorldShape(o));
+      if (!closer(t, o)) continue;
+    }
     best = o;
     bestT = t;
   }

@@ -452,6 +452,12 @@ TEST_F(PhysicsTest, RaycastReturnsNearestHitOnLayerWithinDistance) {
   holder->setLocalPosition({30, 0, 0});
   EXPECT_EQ(Physics::Raycast(down, 100), nullptr);
   EXPECT_EQ(Physics::Raycast({{30, 5, 0}, {0, -1, 0}}, 100), child);
+  // At rest again, then hidden through its parent: the ray passes it by.
+  driver.Frames(2);
+  holder->setActive(false);
+  EXPECT_EQ(Physics::Raycast({{30, 5, 0}, {0, -1, 0}}, 100), nullptr);
+  holder->setActive(true);
+  EXPECT_EQ(Physics::Raycast({{30, 5, 0}, {0, -1, 0}}, 100), child);
   const Ray beside{{-19.5f, 5, 0}, {0, -1, 0}};
   EXPECT_EQ(Physics::Raycast(beside, 100), nullptr);
   grown->addShape()->size = {2, 2, 2};
