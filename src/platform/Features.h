@@ -10,30 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Material.h"
 #include "platform/Math.h"
-
-/// A material: a named bundle of colour properties. Copying the properties of
-/// one material into another (copyPropertiesFrom) keeps the target's identity.
-struct Material {
-  std::string name;
-  Color color{1, 1, 1, 1};
-  Color emission{0, 0, 0, 1};
-  std::string texture;  // picture resource path, or empty
-  float glossiness = 0.2f;
-
-  void copyPropertiesFrom(const Material& other) {
-    color = other.color;
-    emission = other.emission;
-    texture = other.texture;
-    glossiness = other.glossiness;
-    name = other.name;
-  }
-};
 
 /// Draws a mesh from the mesh registry (Resources::AddMesh) with materials.
 struct MeshRenderer {
-  std::string mesh;                 // mesh name, e.g. "cube"
-  std::vector<Material> materials;  // the first one is the one the game dyes
+  std::string mesh;        // mesh name, e.g. "cube"
+  MaterialList materials;  // the first one is the one the game dyes
   bool enabled = true;
 };
 

@@ -362,8 +362,8 @@ Vec3 SceneObject::lossyScale() const { return SceneDetail::World(*this).worldSca
 Mat3 SceneObject::worldRotation() const { return SceneDetail::WorldRotation(*this); }
 
 MeshRenderer* SceneObject::addRenderer() {
-  if (!renderer_) renderer_ = std::make_unique<MeshRenderer>();
-  return renderer_.get();
+  if (!renderer_) renderer_.emplace();
+  return &*renderer_;
 }
 TextLabel* SceneObject::addLabel() {
   if (!label_) label_ = std::make_unique<TextLabel>();
@@ -380,13 +380,13 @@ void SceneObject::markUiBelow() {
 }
 TriggerShape* SceneObject::addShape() {
   if (!shape_) {
-    shape_ = std::make_unique<TriggerShape>();
+    shape_.emplace();
     if (engine_->inScene) Scene::Current().registerShape(this);
   } else if (engine_->shapeSlot >= 0) {
     // The caller may change the shape: the next contact step reads it again.
     Scene::Current().impl().contacts.wake(engine_->shapeSlot);
   }
-  return shape_.get();
+  return &*shape_;
 }
 CameraData* SceneObject::addCamera() {
   if (!camera_) camera_ = std::make_unique<CameraData>();
@@ -401,8 +401,8 @@ Animator* SceneObject::addAnimator() {
   return animator_.get();
 }
 StandIn* SceneObject::addStandIn() {
-  if (!standIn_) standIn_ = std::make_unique<StandIn>();
-  return standIn_.get();
+  if (!standIn_) standIn_.emplace();
+  return &*standIn_;
 }
 SoundSource* SceneObject::addSound() {
   if (!sound_) sound_ = std::make_unique<SoundSource>();
@@ -433,15 +433,15 @@ void SceneObject::copyStateFrom(const SceneObject& o) {
     using T = typename std::decay_t<decltype(p)>::element_type;
     return p ? std::make_unique<T>(*p) : nullptr;
   };
-  renderer_ = dup(o.renderer_);
+  renderer_ = o.renderer_;
   label_ = dup(o.label_);
   ui_ = dup(o.ui_);
-  shape_ = dup(o.shape_);
+  shape_ = o.shape_;
   camera_ = dup(o.camera_);
   particles_ = dup(o.particles_);
   animator_ = dup(o.animator_);
   sound_ = dup(o.sound_);
-  standIn_ = dup(o.standIn_);
+  standIn_ = o.standIn_;
   if (ui_) markUiBelow();
   SceneDetail::MarkDirty(this);
 }

@@ -8,6 +8,7 @@
 // it was marked), so a stored reference never dangles.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -159,13 +160,13 @@ class SceneObject {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // --- optional features; add* creates it when missing and returns it
-  MeshRenderer* renderer() const { return renderer_.get(); }
+  MeshRenderer* renderer() const { return renderer_ ? &*renderer_ : nullptr; }
   MeshRenderer* addRenderer();
   TextLabel* label() const { return label_.get(); }
   TextLabel* addLabel();
   UiElement* ui() const { return ui_.get(); }
   UiElement* addUi();
-  const TriggerShape* shape() const { return shape_.get(); }
+  const TriggerShape* shape() const { return shape_ ? &*shape_ : nullptr; }
   /// The trigger shape to fill in or change (made when missing); the
   /// change takes effect in the next contact step.
   TriggerShape* addShape();
@@ -179,7 +180,7 @@ class SceneObject {
   SoundSource* addSound();
   StandIn* standIn() const {
     if (crowd_ >= 0) syncCrowd();
-    return standIn_.get();
+    return standIn_ ? &*standIn_ : nullptr;
   }
   StandIn* addStandIn();
 
@@ -241,8 +242,6 @@ class SceneObject {
   // Tells the contact table which contact calls it has handlers for.
   void noteHears();
   SceneObject* parent_ = nullptr;
-  std::unique_ptr<TriggerShape> shape_;
-  std::unique_ptr<StandIn> standIn_;  // turned by a marching soldier every frame
 
  public:
   /// Engine-owned cache slot (transform cache, contact state); game code
@@ -264,7 +263,6 @@ class SceneObject {
   Tag layer_;
   std::vector<std::unique_ptr<SceneObject>> children_;
 
-  std::unique_ptr<MeshRenderer> renderer_;
   std::unique_ptr<TextLabel> label_;
   std::unique_ptr<UiElement> ui_;
   std::unique_ptr<CameraData> camera_;
@@ -277,6 +275,14 @@ class SceneObject {
   mutable const SceneObject* childrenFrom_ = nullptr;
 
   std::shared_ptr<bool> alive_;
+
+  // The features nearly every copy of a soldier, a shell or a tile carries
+  // live inside the object: a copy makes them without asking the heap, and
+  // they go with the object's own memory. (Like the pointers before them,
+  // the getters hand out a changeable feature from a const object.)
+  mutable std::optional<MeshRenderer> renderer_;
+  mutable std::optional<TriggerShape> shape_;
+  mutable std::optional<StandIn> standIn_;  // turned by a marching soldier every frame
 };
 
 inline ObjectRef::ObjectRef(SceneObject* object)
