@@ -23,7 +23,7 @@ float GameData::GetRiseSpeed(int num) const { return num >= 0 && num < 3 ? riseS
 
 float GameData::GetNumLimit(int num) const { return num >= 0 && num < 3 ? numLimit[num] : 0.f; }
 
-void GameData::ChangeMeshRender(SceneObject* go, const std::string& path) {
+void GameData::ChangeMeshRender(SceneObject* go, std::string_view path) {
   if (!go) return;
   MeshRenderer* renderer = go->renderer();
   if (!renderer || renderer->materials.empty()) return;

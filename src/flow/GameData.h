@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Math.h"
 
@@ -72,7 +73,7 @@ class GameData {
   /// Copies the properties of the material at resource path `path` into the
   /// first material of go's renderer (the object keeps its own material).
   /// Does nothing when go has no renderer or material or the path is unknown.
-  void ChangeMeshRender(SceneObject* go, const std::string& path);
+  void ChangeMeshRender(SceneObject* go, std::string_view path);
 
  private:
   static std::unique_ptr<GameData> instance;

@@ -151,9 +151,13 @@ void Soldier::SetCamp(const std::string& camp1) {
 
   // Dress up: the camp's soldier skin under "Model", coloured by camp.
   const int n = camp >= 1 && camp <= 4 ? SkinData::GetInstance().GetSkin(camp - 1, 1) : 1;
-  skinPath_ = "Prefabs/SoldieSkin/sold" + std::to_string(n);
+  const auto choose = [this](int skin) {
+    const int length = std::snprintf(skinPath_, sizeof skinPath_, "Prefabs/SoldieSkin/sold%d", skin);
+    skinPathLength_ = static_cast<size_t>(length);
+  };
+  choose(n);
   // A skin number without a model (an opponent's skin not drawn yet) wears the first skin.
-  if (!Resources::Has(skinPath_)) skinPath_ = "Prefabs/SoldieSkin/sold1";
+  if (!Resources::Has(skinPath())) choose(1);
   if (!object()->childrenPending()) {
     Dress();
     return;
@@ -161,7 +165,7 @@ void Soldier::SetCamp(const std::string& camp1) {
   // Until its children are made the soldier is drawn as its stand-in: the
   // skin's mesh in the camp's colour, where the model would stand.
   StandIn* look = object()->standIn();
-  const SceneObject* skin = Resources::Has(skinPath_) ? Resources::Template(skinPath_) : nullptr;
+  const SceneObject* skin = Resources::Has(skinPath()) ? Resources::Template(skinPath()) : nullptr;
   const SceneObject* box = skin ? skin->findChild("box") : nullptr;
   if (!look || !box || !box->renderer() || box->renderer()->materials.empty()) return;
   look->mesh = box->renderer()->mesh;
@@ -175,17 +179,20 @@ void Soldier::SetCamp(const std::string& camp1) {
 }
 
 void Soldier::OnChildrenMade() {
-  if (!skinPath_.empty()) Dress();
+  if (skinPathLength_ > 0) Dress();
 }
 
 void Soldier::Dress() {
   SceneObject* model = object()->findChild("Model");
-  SceneObject* skin = Resources::Has(skinPath_) ? Resources::Template(skinPath_) : nullptr;
+  SceneObject* skin = Resources::Has(skinPath()) ? Resources::Template(skinPath()) : nullptr;
   if (!model || !skin) return;
   SceneObject* made = Instantiate(skin, model);
   sodmodel.made_ = made;
-  if (SceneObject* box = made->findChild("box"))
-    GameData::GetInstance().ChangeMeshRender(box, "Material/zidan_0" + std::to_string(camp));
+  if (SceneObject* box = made->findChild("box")) {
+    char path[32];
+    const int length = std::snprintf(path, sizeof path, "Material/zidan_0%d", camp);
+    GameData::GetInstance().ChangeMeshRender(box, std::string_view(path, size_t(length)));
+  }
   // What the stand-in showed carries over: the heading, and a dyed soldier's
   // hidden model.
   if (const StandIn* look = object()->standIn()) {

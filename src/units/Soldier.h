@@ -21,6 +21,7 @@
 // its children; then Update walks it on its own numbers, the same way.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -167,8 +168,11 @@ class Soldier : public ComponentOf<Soldier> {
   // The "Model" child once the soldier's children are made (they live as
   // long as the soldier); not copied with the component.
   SceneObject* model_ = nullptr;
-  // The skin chosen by SetCamp, to wear once the children are made.
-  std::string skinPath_;
+  // The skin chosen by SetCamp, to wear once the children are made: the
+  // path is kept in place (every soldier made picks one); empty until then.
+  std::string_view skinPath() const { return {skinPath_, skinPathLength_}; }
+  char skinPath_[48] = {};
+  size_t skinPathLength_ = 0;
   // The route points a marching soldier walks (its record reads them).
   SharedList<Vec3> marchedRoute_;
 };
