@@ -75,6 +75,7 @@ int NodeManager::ShellPoint(int start, const std::string& tag) {
   std::vector<int>& fallback = fallback_;
   preferred.clear();
   fallback.clear();
+  const Tag own(tag);  // compared with every tile in reach, as kept texts
   for (int i = X - maxS; i <= X + maxS; ++i) {
     for (int j = Y - maxS; j <= Y + maxS; ++j) {
       if (i < 0 || j < 0 || i >= GetMaxX() || j >= GetMaxY()) continue;
@@ -82,7 +83,7 @@ int NodeManager::ShellPoint(int start, const std::string& tag) {
       SceneObject* object = mappoint[i][j].get();
       if (!object || object->name().find("Ground") == std::string::npos) continue;
       fallback.push_back(i * 100 + j);
-      if (object->tag() != tag && !isshell[i][j]) preferred.push_back(i * 100 + j);
+      if (!(object->tag() == own) && !isshell[i][j]) preferred.push_back(i * 100 + j);
     }
   }
   // Aim first at tiles of other camps that no shell is flying to yet; with

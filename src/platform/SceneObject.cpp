@@ -218,9 +218,11 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::syncCrowd() const { Scene::Current().impl().crowd.sync(*this); }
 
-void SceneObject::setTag(const std::string& t) {
+void SceneObject::setTag(const std::string& t) { setTag(Tag(t)); }
+
+void SceneObject::setTag(const Tag& t) {
   const Tag before = tag_;
-  tag_ = Tag(t);
+  tag_ = t;
   if (tag_ == before) return;
   // Kin are told apart by their tags.
   if (engine_->shapeSlot >= 0) {

@@ -57,6 +57,7 @@ class SceneObject {
   /// The tag ("Untagged" unless set); tags compare by identity.
   const Tag& tag() const { return tag_; }
   void setTag(const std::string& t);
+  void setTag(const Tag& t);
   const Tag& layer() const { return layer_; }  // "Default" unless set
   void setLayer(const std::string& l) { layer_ = Tag(l); }
   /// Unique, increasing creation number (deterministic ordering).

@@ -1,8 +1,9 @@
 #include "units/Soldier.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "content/EffectTemplates.h"
@@ -15,6 +16,17 @@
 namespace {
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// A resource path of a prefix and a number ("Material/zidan_0" and 2), made
+// in `out` for every soldier without a string on the heap or a format pass.
+template <size_t N>
+std::string_view Numbered(char (&out)[N], std::string_view prefix, int n) {
+  static_assert(N >= 32, "room for a prefix and any int");
+  const size_t length = std::min(prefix.size(), N - 12);
+  std::memcpy(out, prefix.data(), length);
+  const std::to_chars_result end = std::to_chars(out + length, out + N, n);
+  return {out, static_cast<size_t>(end.ptr - out)};
+}
 
 // Lane offsets at a route point that is not the goal, by the step into the
 // cell (d) and the step out of it (e). A soldier in a side lane keeps a
@@ -152,8 +164,7 @@ void Soldier::SetCamp(const std::string& camp1) {
   // Dress up: the camp's soldier skin under "Model", coloured by camp.
   const int n = camp >= 1 && camp <= 4 ? SkinData::GetInstance().GetSkin(camp - 1, 1) : 1;
   const auto choose = [this](int skin) {
-    const int length = std::snprintf(skinPath_, sizeof skinPath_, "Prefabs/SoldieSkin/sold%d", skin);
-    skinPathLength_ = static_cast<size_t>(length);
+    skinPathLength_ = Numbered(skinPath_, "Prefabs/SoldieSkin/sold", skin).size();
   };
   choose(n);
   // A skin number without a model (an opponent's skin not drawn yet) wears the first skin.
@@ -172,8 +183,8 @@ void Soldier::SetCamp(const std::string& camp1) {
   // The skin's own colours, unless the camp has a colour of its own.
   const Material* colour = &box->renderer()->materials[0];
   char path[32];
-  const int length = std::snprintf(path, sizeof path, "Material/zidan_0%d", camp);
-  if (const Material* own = Resources::LoadMaterial(std::string_view(path, length))) colour = own;
+  if (const Material* own = Resources::LoadMaterial(Numbered(path, "Material/zidan_0", camp)))
+    colour = own;
   look->color = colour->color;
   look->emission = colour->emission;
 }
@@ -190,8 +201,7 @@ void Soldier::Dress() {
   sodmodel.made_ = made;
   if (SceneObject* box = made->findChild("box")) {
     char path[32];
-    const int length = std::snprintf(path, sizeof path, "Material/zidan_0%d", camp);
-    GameData::GetInstance().ChangeMeshRender(box, std::string_view(path, size_t(length)));
+    GameData::GetInstance().ChangeMeshRender(box, Numbered(path, "Material/zidan_0", camp));
   }
   // What the stand-in showed carries over: the heading, and a dyed soldier's
   // hidden model.
@@ -271,7 +281,10 @@ void Soldier::Start() {
     recent[next++ % (2 * kRecent)] = {Road, spawn, roadCenter};
   }
   oneTime = 1.0f / moveSpeed;
-  object()->setTag(CampTagOf(camp));
+  // Every soldier made takes its camp's tag: kept once, not looked up.
+  static const Tag kCampTags[] = {Tag(CampTagOf(0)), Tag(CampTagOf(1)), Tag(CampTagOf(2)),
+                                  Tag(CampTagOf(3)), Tag(CampTagOf(4))};
+  object()->setTag(camp >= 1 && camp <= 4 ? kCampTags[camp] : kCampTags[0]);
   // Marches as a record of the crowd while nothing needs its own object.
   marchedRoute_ = roadCenter;
   MarchRoute route;
