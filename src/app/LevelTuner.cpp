@@ -149,7 +149,7 @@ std::string WithCounts(const std::string& text, float player, float camps) {
       const float scale = c.typeCode == "2" ? player : camps;
       const int count = std::max(1, static_cast<int>(std::lround(c.count * scale)));
       cells[k] = c.typeCode + ":" + std::to_string(count) +
-                 (c.parts.size() >= 3 ? ":" + c.parts[2] : std::string());
+                 (c.partCount >= 3 ? ":" + c.third : std::string());
     }
     std::string line;
     for (size_t k = 0; k < cells.size(); ++k) line += (k ? "," : "") + cells[k];

@@ -68,13 +68,26 @@ LevelCell LevelFile::ParseCell(const std::string& text) {
     cell.empty = true;
     return cell;
   }
-  cell.parts = Split(text, ':');
-  cell.typeCode = cell.parts[0];
-  if (cell.parts.size() >= 2) cell.countText = cell.parts[1];
+  // Read in place: every cell of a level goes through here at each build.
+  const std::string_view all(text);
+  for (size_t from = 0;;) {
+    const size_t at = all.find(':', from);
+    const std::string_view part =
+        all.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    if (cell.partCount == 0)
+      cell.typeCode = part;
+    else if (cell.partCount == 1)
+      cell.countText = part;
+    else if (cell.partCount == 2)
+      cell.third = part;
+    ++cell.partCount;
+    if (at == std::string_view::npos) break;
+    from = at + 1;
+  }
   if (!cell.isGroundMarker()) ParseWhole(cell.countText, cell.count);
-  if (cell.parts.size() == 3) {
-    if (cell.parts[2] == "2") cell.buildingLevel = 2;
-    if (cell.parts[2] == "3") cell.buildingLevel = 3;
+  if (cell.partCount == 3) {
+    if (cell.third == "2") cell.buildingLevel = 2;
+    if (cell.third == "3") cell.buildingLevel = 3;
   }
   return cell;
 }

@@ -43,8 +43,10 @@ struct LevelCell {
   int count = 0;
   /// 2 or 3 when there are exactly three parts and the third is "2" or "3", else 1.
   int buildingLevel = 1;
-  /// All parts as written.
-  std::vector<std::string> parts;
+  /// How many parts there are (one more than the colons).
+  size_t partCount = 0;
+  /// Third part as written; empty when there are fewer than three.
+  std::string third;
 
   /// The count text is the ground marker "00".
   bool isGroundMarker() const { return countText == "00"; }
