@@ -81,6 +81,11 @@ const Picture* LoadPicture(std::string_view path) {
   return p ? p->get() : nullptr;
 }
 const SoundClip* LoadSound(std::string_view path) { return Lookup(Reg().sounds, path, "sound"); }
+SceneObject* FindTemplate(std::string_view path) {
+  auto& templates = Reg().templates;
+  auto it = templates.find(path);
+  return it == templates.end() ? nullptr : it->second.get();
+}
 const MeshData* Mesh(std::string_view name) {
   auto it = Reg().meshes.find(name);
   return it == Reg().meshes.end() ? nullptr : &it->second;

@@ -61,6 +61,9 @@ const Picture* LoadPicture(std::string_view path);
 const SoundClip* LoadSound(std::string_view path);
 /// Meshes are looked up by the renderer; null without a log line.
 const MeshData* Mesh(std::string_view name);
+/// A template, or null without a log line: one look-up where code that
+/// copies a template only when there is one would ask Has and Template.
+SceneObject* FindTemplate(std::string_view path);
 /// Whether a path is known, without a log line.
 bool Has(std::string_view path);
 /// Forgets everything registered, unless KeepThroughClear holds it.

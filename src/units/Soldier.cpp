@@ -176,7 +176,7 @@ void Soldier::SetCamp(const std::string& camp1) {
   // Until its children are made the soldier is drawn as its stand-in: the
   // skin's mesh in the camp's colour, where the model would stand.
   StandIn* look = object()->standIn();
-  const SceneObject* skin = Resources::Has(skinPath()) ? Resources::Template(skinPath()) : nullptr;
+  const SceneObject* skin = Resources::FindTemplate(skinPath());
   const SceneObject* box = skin ? skin->findChild("box") : nullptr;
   if (!look || !box || !box->renderer() || box->renderer()->materials.empty()) return;
   look->mesh = box->renderer()->mesh;
@@ -195,7 +195,7 @@ void Soldier::OnChildrenMade() {
 
 void Soldier::Dress() {
   SceneObject* model = object()->findChild("Model");
-  SceneObject* skin = Resources::Has(skinPath()) ? Resources::Template(skinPath()) : nullptr;
+  SceneObject* skin = Resources::FindTemplate(skinPath());
   if (!model || !skin) return;
   SceneObject* made = Instantiate(skin, model);
   sodmodel.made_ = made;
@@ -260,8 +260,10 @@ float Soldier::GetAngle(float x, float y) {
 void Soldier::Start() {
   // The meeting and clearing effects default to the shared effect templates
   // (the soldier template is made before the effects are registered).
-  if (!yan && Resources::Has(EffectPaths::kYan)) yan = Resources::Template(EffectPaths::kYan);
-  if (!yan2 && Resources::Has(EffectPaths::kYan2)) yan2 = Resources::Template(EffectPaths::kYan2);
+  if (!yan)
+    if (SceneObject* t = Resources::FindTemplate(EffectPaths::kYan)) yan = t;
+  if (!yan2)
+    if (SceneObject* t = Resources::FindTemplate(EffectPaths::kYan2)) yan2 = t;
   if (!object()->childrenPending()) model_ = object()->findChild("Model");
 
   if (Road.empty()) return;  // no path: the soldier never moves
@@ -434,8 +436,9 @@ void Soldier::OnTriggerEnter(SceneObject* other) {
     if (GroundScript* tile = other->getComponent<GroundScript>()) tile->Lighting(object()->tag());
     // The dye effect of camps 1..4; a fort soldier (camp 0) has none to show.
     if (camp >= 1 && camp <= 4) {
-      if (!object()->findChild("yan_2") && Resources::Has(EffectPaths::kSoldierDye))
-        Instantiate(Resources::Template(EffectPaths::kSoldierDye), object())->setName("yan_2");
+      if (!object()->findChild("yan_2"))
+        if (SceneObject* dye = Resources::FindTemplate(EffectPaths::kSoldierDye))
+          Instantiate(dye, object())->setName("yan_2");
       if (SceneObject* dye = object()->find("yan_2/ranse_" + std::to_string(camp - 1))) {
         dye->setActive(true);
         if (Animator* anim = dye->animator()) anim->play("ranse_0", 0, 0.0f);

@@ -539,3 +539,14 @@ TEST_F(SceneTest, WorldTransformsFollowParents) {
   EXPECT_EQ(parent->find("C/D"), nullptr);
 }
 }  // namespace
+
+TEST_F(SceneTest, FindTemplateFindsOnlyTemplatesAndLogsNothing) {
+  SceneObject* tmpl = Resources::NewTemplate("Prefabs/Found", "Found");
+  Resources::AddMaterial("Material/NotATemplate", Material{});
+  Log::ClearCaptured();
+  EXPECT_EQ(Resources::FindTemplate("Prefabs/Found"), tmpl);
+  EXPECT_EQ(Resources::FindTemplate(std::string("Prefabs/Found")), tmpl);
+  EXPECT_EQ(Resources::FindTemplate("Prefabs/Missing"), nullptr);
+  EXPECT_EQ(Resources::FindTemplate("Material/NotATemplate"), nullptr);
+  EXPECT_TRUE(Log::Captured().empty());
+}
