@@ -395,12 +395,12 @@ CameraData* SceneObject::addCamera() {
   return camera_.get();
 }
 ParticleEffect* SceneObject::addParticles() {
-  if (!particles_) particles_.emplace();
-  return &*particles_;
+  if (!particles_) particles_ = std::make_unique<ParticleEffect>();
+  return particles_.get();
 }
 Animator* SceneObject::addAnimator() {
-  if (!animator_) animator_.emplace();
-  return &*animator_;
+  if (!animator_) animator_ = std::make_unique<Animator>();
+  return animator_.get();
 }
 StandIn* SceneObject::addStandIn() {
   if (!standIn_) standIn_.emplace();
@@ -440,8 +440,8 @@ void SceneObject::copyStateFrom(const SceneObject& o) {
   ui_ = dup(o.ui_);
   shape_ = o.shape_;
   camera_ = dup(o.camera_);
-  particles_ = o.particles_;
-  animator_ = o.animator_;
+  particles_ = dup(o.particles_);
+  animator_ = dup(o.animator_);
   sound_ = dup(o.sound_);
   standIn_ = o.standIn_;
   if (ui_) markUiBelow();

@@ -173,9 +173,9 @@ class SceneObject {
   TriggerShape* addShape();
   CameraData* camera() const { return camera_.get(); }
   CameraData* addCamera();
-  ParticleEffect* particles() const { return particles_ ? &*particles_ : nullptr; }
+  ParticleEffect* particles() const { return particles_.get(); }
   ParticleEffect* addParticles();
-  Animator* animator() const { return animator_ ? &*animator_ : nullptr; }
+  Animator* animator() const { return animator_.get(); }
   Animator* addAnimator();
   SoundSource* sound() const { return sound_.get(); }
   SoundSource* addSound();
@@ -267,6 +267,8 @@ class SceneObject {
   std::unique_ptr<TextLabel> label_;
   std::unique_ptr<UiElement> ui_;
   std::unique_ptr<CameraData> camera_;
+  std::unique_ptr<ParticleEffect> particles_;
+  std::unique_ptr<Animator> animator_;
   std::unique_ptr<SoundSource> sound_;
   // Children on demand: the template flag, and a copy's template (owned by
   // the resources, which outlive every scene object).
@@ -275,15 +277,15 @@ class SceneObject {
 
   std::shared_ptr<bool> alive_;
 
-  // The features nearly every copy of a soldier, a shell, a tile or an
-  // effect carries live inside the object: a copy makes them without asking the heap, and
+  // The features nearly every copy of a soldier, a shell or a tile carries
+  // live inside the object: a copy makes them without asking the heap, and
   // they go with the object's own memory. (Like the pointers before them,
-  // the getters hand out a changeable feature from a const object.)
+  // the getters hand out a changeable feature from a const object.) Effects
+  // and animators are rarer and stay on the heap, so that every object does
+  // not pay their room.
   mutable std::optional<MeshRenderer> renderer_;
   mutable std::optional<TriggerShape> shape_;
   mutable std::optional<StandIn> standIn_;  // turned by a marching soldier every frame
-  mutable std::optional<ParticleEffect> particles_;
-  mutable std::optional<Animator> animator_;
 };
 
 inline ObjectRef::ObjectRef(SceneObject* object)
